@@ -1,0 +1,36 @@
+#pragma once
+// The display of the program's own utterances and the printed listing.
+
+#include <string>
+#include <string_view>
+
+#include "console/pacing.h"
+#include "platform/errors.h"
+#include "platform/platform.h"
+
+namespace ponder {
+
+struct DisplayState {
+  std::string diagMode = "N";  // "N", "Y" (screen and listing) or "P" (listing only)
+  std::string printerFlag;     // the listing is on exactly when this is "Y"
+  int outputPhase = 2;         // 2 during the conversation, 1 from the closing notice on
+};
+
+// Pauses by the length of `response`, shows the diagnostic line when asked,
+// shows the response at column 3 and copies it to the listing. Each printer
+// line is one action for `errors`.
+void showResponse(Platform& platform, ErrorHandler& errors, PacingState& pacing,
+                  const DisplayState& display, std::string_view response,
+                  std::string_view familyCode, std::string_view tagString);
+
+// Copies the user's reply to the listing when it is on.
+void echoReplyToListing(Platform& platform, ErrorHandler& errors, const DisplayState& display,
+                        std::string_view reply);
+
+// Sends the codes that open the listing, whatever printerFlag says.
+void startListing(Platform& platform, ErrorHandler& errors);
+
+// Sends the codes that close the listing when it is on.
+void endListing(Platform& platform, ErrorHandler& errors, const DisplayState& display);
+
+}  // namespace ponder

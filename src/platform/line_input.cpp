@@ -1,0 +1,60 @@
+#include <utility>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace ponder {
+namespace {
+
+constexpr std::size_t kLongestLine = 255;
+
+// The part of a typed line that the caller sees.
+std::string answerText(const std::string& line) {
+  std::size_t start = line.find_first_not_of(" \t\n");
+  if (start == std::string::npos) return {};
+  if (line[start] == '"') {
+    std::size_t close = line.find('"', start + 1);
+    return line.substr(start + 1, close == std::string::npos ? std::string::npos : close - start - 1);
+  }
+  std::size_t comma = line.find(',', start);
+  return line.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+}
+
+}  // namespace
+
+std::string lineInput(Platform& platform, std::string_view prompt) {
+  Screen& screen = platform.screen();
+  screen.printText(prompt);
+  screen.printText("? ");
+  std::string line;
+  std::vector<std::pair<int, int>> places;  // where each typed character stands
+  auto eraseLast = [&] {
+    auto [row, column] = places.back();
+    places.pop_back();
+    line.pop_back();
+    screen.moveCursor(row, column);
+    screen.printText(" ");
+    screen.moveCursor(row, column);
+  };
+  for (;;) {
+    std::string key = platform.waitKey(kForever);
+    if (key.empty()) continue;
+    auto first = static_cast<unsigned char>(key[0]);
+    bool left = key.size() == 2 && first == 0 &&
+                static_cast<unsigned char>(key[1]) == keys::kScanLeft;
+    if (key.size() == 1 && first == keys::kEnter) break;
+    if ((key.size() == 1 && first == keys::kBackspace) || left) {
+      if (!line.empty()) eraseLast();
+    } else if (key.size() == 1 && first == keys::kEscape) {
+      while (!line.empty()) eraseLast();
+    } else if (key.size() == 1 && first >= 32 && first != 127 && line.size() < kLongestLine) {
+      places.emplace_back(screen.cursorRow(), screen.cursorColumn());
+      line += key;
+      screen.printText(key);
+    }
+  }
+  screen.endLine();
+  return answerText(line);
+}
+
+}  // namespace ponder

@@ -1,0 +1,148 @@
+#include "platform/memory_platform.h"
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
+#include "platform/errors.h"
+
+namespace ponder {
+namespace {
+
+std::unique_ptr<MemoryPrinterPort> makePort(MemoryPrinterPort*& keep) {
+  auto port = std::make_unique<MemoryPrinterPort>();
+  keep = port.get();
+  return port;
+}
+
+// Days since 1970-01-01 of a proleptic Gregorian date.
+long daysFromCivil(int y, int m, int d) {
+  y -= m <= 2;
+  const long era = (y >= 0 ? y : y - 399) / 400;
+  const long yoe = y - era * 400;
+  const long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + doe - 719468;
+}
+
+void civilFromDays(long z, int& y, int& m, int& d) {
+  z += 719468;
+  const long era = (z >= 0 ? z : z - 146096) / 146097;
+  const long doe = z - era * 146097;
+  const long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const long mp = (5 * doy + 2) / 153;
+  d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+  m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+  y = static_cast<int>(yoe + era * 400 + (m <= 2));
+}
+
+}  // namespace
+
+void MemoryPrinterPort::write(std::string_view bytes) {
+  if (failNumber_ != 0 && failCount_ != 0) {
+    if (failCount_ > 0) --failCount_;
+    ++failedWrites_;
+    throw RuntimeError(failNumber_, "printer failure");
+  }
+  bytes_.append(bytes);
+}
+
+MemoryPlatform::MemoryPlatform() : printer_(makePort(printerPort_)) {
+  setWallClock(2001, 3, 7, 13, 7, 0);
+}
+
+void MemoryPlatform::pressKey(std::string key, double delay) {
+  keys_.push_back({std::move(key), delay});
+}
+
+void MemoryPlatform::typeLine(std::string_view text, double perKey, double firstDelay) {
+  bool first = true;
+  for (char c : text) {
+    pressKey(std::string(1, c), first ? firstDelay : perKey);
+    first = false;
+  }
+  pressKey(std::string(1, keys::kEnter), first ? firstDelay : perKey);
+}
+
+std::string MemoryPlatform::takeKey() {
+  std::string key = std::move(keys_.front().key);
+  keys_.pop_front();
+  waitStart_ = -1;
+  return key;
+}
+
+std::string MemoryPlatform::pollKey() {
+  if (keys_.empty()) return {};
+  if (waitStart_ < 0) waitStart_ = now_;
+  if (now_ >= waitStart_ + keys_.front().delay) return takeKey();
+  return {};
+}
+
+std::string MemoryPlatform::waitKey(double deadline) {
+  if (keys_.empty()) {
+    if (observer_) observer_(*this);
+    if (keys_.empty()) {
+      if (std::isinf(deadline)) throw ProgramExit(1, "end of scripted input");
+      now_ = std::max(now_, deadline);
+      return {};
+    }
+  }
+  if (waitStart_ < 0) waitStart_ = now_;
+  double due = waitStart_ + keys_.front().delay;
+  if (due > now_ && observer_) observer_(*this);
+  if (due <= deadline) {
+    now_ = std::max(now_, due);
+    return takeKey();
+  }
+  now_ = std::max(now_, deadline);
+  return {};
+}
+
+void MemoryPlatform::sleepUntil(double deadline) {
+  double target = deadline;
+  bool tick = timerHandler_ && timerDue_ <= deadline;
+  if (tick) target = timerDue_;
+  if (target > now_) {
+    slept_ += target - now_;
+    now_ = target;
+  }
+  if (tick) {
+    timerDue_ += 1.0;
+    timerHandler_();
+  }
+}
+
+void MemoryPlatform::setWallClock(int year, int month, int day, int hour, int minute, int second) {
+  double secondsNow = hour * 3600.0 + minute * 60.0 + second;
+  double total = static_cast<double>(daysFromCivil(year, month, day)) * 86400.0 + secondsNow - now_;
+  wallDays_ = static_cast<long>(std::floor(total / 86400.0));
+  wallSecondsAtZero_ = total - static_cast<double>(wallDays_) * 86400.0;
+}
+
+double MemoryPlatform::secondsSinceMidnight() {
+  return std::fmod(wallSecondsAtZero_ + now_, 86400.0);
+}
+
+std::string MemoryPlatform::dateText() {
+  long days = wallDays_ + static_cast<long>(std::floor((wallSecondsAtZero_ + now_) / 86400.0));
+  int y = 0, m = 0, d = 0;
+  civilFromDays(days, y, m, d);
+  char text[48];
+  std::snprintf(text, sizeof text, "%02d-%02d-%04d", m, d, y);
+  return text;
+}
+
+std::string MemoryPlatform::timeText() {
+  auto total = static_cast<long>(std::floor(secondsSinceMidnight()));
+  char text[48];
+  std::snprintf(text, sizeof text, "%02ld:%02ld:%02ld", total / 3600, total / 60 % 60, total % 60);
+  return text;
+}
+
+void MemoryPlatform::startTimer(std::function<void()> handler) {
+  timerHandler_ = std::move(handler);
+  timerDue_ = now_ + 1.0;
+}
+
+}  // namespace ponder

@@ -1,0 +1,87 @@
+#pragma once
+// The in-memory platform for tests: the screen model read as text, scripted
+// keys on a settable clock, captured printer bytes with injectable failures.
+
+#include <deque>
+#include <functional>
+#include <string>
+
+#include "platform/platform.h"
+
+namespace ponder {
+
+// Printer bytes kept in memory. A failure set with failWith() makes the next
+// `count` writes (every write, for a negative count) throw that error number.
+class MemoryPrinterPort : public PrinterPort {
+ public:
+  void write(std::string_view bytes) override;
+  void failWith(int number, int count = -1) {
+    failNumber_ = number;
+    failCount_ = count;
+  }
+  void clearFailure() { failNumber_ = 0; }
+  const std::string& bytes() const { return bytes_; }
+  void clearBytes() { bytes_.clear(); }
+  int failedWrites() const { return failedWrites_; }
+
+ private:
+  std::string bytes_;
+  int failNumber_ = 0;
+  int failCount_ = 0;
+  int failedWrites_ = 0;
+};
+
+class MemoryPlatform : public Platform {
+ public:
+  MemoryPlatform();
+
+  // Queues one key that the user presses `delay` seconds after the program
+  // starts waiting for it (0: it is already typed ahead).
+  void pressKey(std::string key, double delay = 0.0);
+  // Queues each character of `text`, `perKey` seconds apart, then Enter.
+  void typeLine(std::string_view text, double perKey = 0.0, double firstDelay = 0.0);
+  std::size_t pendingKeys() const { return keys_.size(); }
+
+  // Sets the local wall clock at the current monotonic time.
+  void setWallClock(int year, int month, int day, int hour, int minute, int second);
+
+  // Called whenever the program waits for a key and none is due yet.
+  void onWait(std::function<void(MemoryPlatform&)> observer) { observer_ = std::move(observer); }
+
+  MemoryPrinterPort& printerPort() { return *printerPort_; }
+  double sleptSeconds() const { return slept_; }
+
+  Screen& screen() override { return screen_; }
+  Printer& printer() override { return printer_; }
+  std::string pollKey() override;
+  std::string waitKey(double deadline) override;
+  double now() override { return now_; }
+  void sleepUntil(double deadline) override;
+  std::string dateText() override;
+  std::string timeText() override;
+  double secondsSinceMidnight() override;
+  void startTimer(std::function<void()> handler) override;
+  void stopTimer() override { timerHandler_ = nullptr; }
+
+ private:
+  struct ScriptedKey {
+    std::string key;
+    double delay;
+  };
+  std::string takeKey();
+
+  Screen screen_;
+  MemoryPrinterPort* printerPort_;
+  Printer printer_;
+  std::deque<ScriptedKey> keys_;
+  double waitStart_ = -1;  // when the program began waiting for the next key
+  double now_ = 0;
+  double slept_ = 0;
+  long wallDays_ = 0;              // days since 1970-01-01 at monotonic 0
+  double wallSecondsAtZero_ = 0;   // seconds since midnight at monotonic 0
+  std::function<void()> timerHandler_;
+  double timerDue_ = 0;
+  std::function<void(MemoryPlatform&)> observer_;
+};
+
+}  // namespace ponder

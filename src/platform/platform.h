@@ -1,0 +1,71 @@
+#pragma once
+// The one narrow interface between the program and its host: screen, keyboard,
+// printer, clock and timer. Two implementations: the real terminal and an
+// in-memory one for tests. Every wait draws the screen first.
+
+#include <functional>
+#include <limits>
+#include <string>
+
+#include "platform/printer.h"
+#include "platform/screen.h"
+
+namespace ponder {
+
+// Keys come as the PC keyboard gives them: one character for an ordinary key,
+// two (code 0, then the scan code) for an extended key.
+namespace keys {
+inline constexpr char kEnter = 13;
+inline constexpr char kBackspace = 8;
+inline constexpr char kEscape = 27;
+inline constexpr unsigned char kScanUp = 72, kScanDown = 80, kScanLeft = 75, kScanRight = 77,
+                               kScanHome = 71, kScanEnd = 79, kScanInsert = 82, kScanDelete = 83,
+                               kScanPageUp = 73, kScanPageDown = 81, kScanF1 = 59;
+inline std::string extended(unsigned char scan) { return std::string{'\0', static_cast<char>(scan)}; }
+}  // namespace keys
+
+inline constexpr double kForever = std::numeric_limits<double>::infinity();
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+
+  // The screen model; changes show on the terminal at the next wait.
+  virtual Screen& screen() = 0;
+
+  // The listing printer.
+  virtual Printer& printer() = 0;
+
+  // Returns at once: "" when no key waits, else the next key.
+  virtual std::string pollKey() = 0;
+
+  // Blocks until a key is there or the clock reaches `deadline` (then ""), with
+  // the CPU idle. Throws ProgramExit when the keyboard has gone away.
+  virtual std::string waitKey(double deadline) = 0;
+
+  // Monotonic seconds.
+  virtual double now() = 0;
+
+  // Sleeps until the clock reaches `deadline`. Keys typed meanwhile wait for the
+  // next read. Returns early, right after the timer's handler ran, when the
+  // timer event falls due first.
+  virtual void sleepUntil(double deadline) = 0;
+
+  // Local date as MM-DD-YYYY and time as HH:MM:SS (24-hour clock).
+  virtual std::string dateText() = 0;
+  virtual std::string timeText() = 0;
+  virtual double secondsSinceMidnight() = 0;
+
+  // A timer event every second from now on; `handler` runs inside sleepUntil,
+  // never in the middle of another operation.
+  virtual void startTimer(std::function<void()> handler) = 0;
+  virtual void stopTimer() = 0;
+};
+
+// Writes `prompt` and "? ", reads a line of at most 255 characters (Backspace
+// or Left arrow deletes, Esc empties, Enter ends) and ends the screen line.
+// Returns the text after leading blanks, tabs and line feeds, up to the first
+// comma; a text opened by a double quote runs to the next one.
+std::string lineInput(Platform& platform, std::string_view prompt);
+
+}  // namespace ponder

@@ -1,0 +1,20 @@
+#pragma once
+// Answers made from the user's own words.
+
+#include <string>
+
+#include "analysis/reply.h"
+#include "analysis/tagging.h"
+#include "analysis/word_lists.h"
+#include "platform/random.h"
+
+namespace ponder {
+
+// The reply's tail from its last negation word on, made into a question.
+std::string echoNegation(const ReplyRecord& reply, const TagResult& tags, const WordLists& words);
+
+// The reply with its first-person words reversed, repeated back or asked
+// about. Reads and sets `reflectionForm`; may draw from `random`.
+std::string reflectSelf(const ReplyRecord& reply, std::string& reflectionForm, Random& random);
+
+}  // namespace ponder
