@@ -1,0 +1,124 @@
+#include "conversation/commands.h"
+
+#include <cmath>
+#include <initializer_list>
+#include <string_view>
+
+namespace ponder {
+namespace {
+
+enum class Test { equal, contains };
+enum class Effect { farewell, diagsOff, diagsOn, diagsPrint, timerOff, timerOn, faster, slower,
+                    printOff, printOn, help };
+
+struct CommandRow {
+  std::initializer_list<std::string_view> literals;
+  Test test;
+  Effect effect;
+};
+
+// Tried in this order; the first row that matches decides.
+const CommandRow kCommandTable[] = {
+    {{"GOODBYE", "GOODBY"}, Test::equal, Effect::farewell},
+    {{"BYE", "GOOD NIGHT"}, Test::equal, Effect::farewell},
+    {{"BEDTIME", "BYE."}, Test::contains, Effect::farewell},
+    {{"EXIT", "END", "QUIT"}, Test::equal, Effect::farewell},
+    {{"DIAGS OFF"}, Test::equal, Effect::diagsOff},
+    {{"DIAGS ON"}, Test::equal, Effect::diagsOn},
+    {{"DIAGS PRINT"}, Test::equal, Effect::diagsPrint},
+    {{"TIMER OFF"}, Test::equal, Effect::timerOff},
+    {{"TIMER ON"}, Test::equal, Effect::timerOn},
+    {{"FASTER"}, Test::equal, Effect::faster},
+    {{"SLOWER"}, Test::equal, Effect::slower},
+    {{"PRINT OFF", "PRINTER OFF"}, Test::equal, Effect::printOff},
+    {{"PRINT ON", "PRINTER ON"}, Test::equal, Effect::printOn},
+    {{"SC", "COMMANDS"}, Test::equal, Effect::help},
+};
+
+constexpr std::string_view kHelpBlock[] = {
+    "   COMMANDS | SC",
+    "   PRINT OFF | PRINT ON",
+    "   TIMER OFF | TIMER ON",
+    "   FASTER | SLOWER",
+    "   BYE | GOOD BYE | END | QUIT | BEDTIME | GOOD NIGHT",
+};
+
+bool matches(const CommandRow& row, const ConversationState& state) {
+  for (std::string_view literal : row.literals) {
+    if (row.test == Test::equal ? state.reply.replyUpper == literal
+                                : find(state.reply.replyUpper, literal) > 0) {
+      // "TIMER ON" counts only while there is a time base to go back to.
+      return row.effect != Effect::timerOn || state.pacing.savedTimeBase > 1;
+    }
+  }
+  return false;
+}
+
+void showHelp(Screen& screen) {
+  for (int i = 0; i < 3; ++i) screen.endLine();
+  for (std::string_view line : kHelpBlock) {
+    screen.printText(line);
+    screen.endLine();
+  }
+  screen.endLine();
+}
+
+}  // namespace
+
+double wholePartOfProduct(double timeBase, double factor) {
+  double product = timeBase * factor;
+  // The rounded product can reach a whole number the exact one stays below.
+  double error = std::fma(timeBase, factor, -product);
+  double whole = std::floor(product);
+  if (whole == product && error < 0) whole -= 1;
+  return whole;
+}
+
+CommandResult handleCommand(Session& session) {
+  ConversationState& state = session.state;
+  PacingState& pacing = state.pacing;
+  for (const CommandRow& row : kCommandTable) {
+    if (!matches(row, state)) continue;
+    switch (row.effect) {
+      case Effect::farewell:
+        return CommandResult::farewell;
+      case Effect::help:
+        showHelp(session.platform.screen());
+        return CommandResult::commandDone;
+      case Effect::diagsOff:
+        state.display.diagMode = "N";
+        break;
+      case Effect::diagsOn:
+        state.display.diagMode = "Y";
+        break;
+      case Effect::diagsPrint:
+        state.display.diagMode = "P";
+        break;
+      case Effect::timerOff:
+        pacing.savedTimeBase = pacing.timeBase;
+        pacing.timeBase = 1;
+        break;
+      case Effect::timerOn:
+        pacing.timeBase = pacing.savedTimeBase;
+        break;
+      case Effect::faster:
+        pacing.timeBase = static_cast<float>(wholePartOfProduct(pacing.timeBase, 0.8) + 1);
+        break;
+      case Effect::slower:
+        pacing.timeBase = static_cast<float>(wholePartOfProduct(pacing.timeBase, 1.2));
+        break;
+      case Effect::printOff:
+        state.display.printerFlag = "N";
+        break;
+      case Effect::printOn:
+        state.display.printerFlag = "Y";
+        startListing(session.platform, session.errors);
+        break;
+    }
+    session.platform.screen().endLine();
+    return CommandResult::commandDone;
+  }
+  return CommandResult::notCommand;
+}
+
+}  // namespace ponder

@@ -1,0 +1,86 @@
+#include "conversation/startup.h"
+
+#include "conversation/closing_notice.h"
+
+namespace ponder {
+namespace {
+
+void show(Session& session, std::string_view text) {
+  ConversationState& state = session.state;
+  state.response = std::string(text);
+  showResponse(session.platform, session.errors, state.pacing, state.display, state.response,
+               state.selection.familyCode, state.tags.tagString);
+}
+
+void showLine(Screen& screen, std::string_view text) {
+  screen.printText(text);
+  screen.endLine();
+}
+
+}  // namespace
+
+std::string clockText(const std::string& timeText) {
+  int hour = (timeText[0] - '0') * 10 + (timeText[1] - '0');
+  if (hour > 12) return " " + std::to_string(hour - 12) + timeText.substr(2, 3) + " pm";
+  return timeText.substr(0, 5) + " am";
+}
+
+void startUp(Session& session) {
+  Platform& platform = session.platform;
+  ConversationState& state = session.state;
+  // The recovery is in force already (session.errors); the banks and the
+  // closing notice are constant tables.
+  loadWordLists(state.words);
+  initFamilyWaits(state.selection.waits);
+  state.display.diagMode = "N";
+  calibrateTimeBase(platform, state.pacing, state.display.outputPhase, state.random,
+                    state.calibration);
+  initQuestionRotation(state.selection.rotation, state.random);
+
+  Screen& screen = platform.screen();
+  screen.clearScreen();
+  screen.endLine();
+  screen.endLine();
+  showLine(screen, "   Hello!");
+  screen.endLine();
+  pauseFourUnits(platform, state.pacing);
+  std::string answer =
+      lineInput(platform, "   Do you want a printed listing of this interaction?  (Y/N) [N] ");
+  state.display.printerFlag = upperCase(answer.substr(0, 1));
+  if (state.display.printerFlag == "Y") startListing(platform, session.errors);
+}
+
+void closeDown(Session& session) {
+  Platform& platform = session.platform;
+  ConversationState& state = session.state;
+  Screen& screen = platform.screen();
+  state.tags.tagString.clear();
+  state.selection.familyCode.clear();
+  for (int i = 0; i < 4; ++i) screen.endLine();
+  screen.moveCursor(screen.cursorRow() - 2, 3);
+  pauseTwoUnits(platform, state.pacing);
+  pauseTwoUnits(platform, state.pacing);
+  show(session, "Well, goodbye to you.  Say hello again any time.");
+  show(session, "");
+  show(session, "");
+  screen.endLine();
+  screen.endLine();
+  fadeOut(platform, state.pacing);
+  state.display.outputPhase = 1;
+  screen.moveCursor(5, 3);
+
+  const auto& notice = kClosingNotice;
+  for (std::string_view line : {notice[0], notice[1], notice[2], std::string_view{}, notice[3],
+                                notice[4], notice[5], notice[6], std::string_view{},
+                                std::string_view{}, notice[7], std::string_view{}})
+    show(session, line);
+  pauseUnit(platform, state.pacing);
+  show(session, notice[8]);
+  show(session, notice[9]);
+  show(session, "");
+  show(session, "Date  " + platform.dateText() + "   " + clockText(platform.timeText()));
+  show(session, "");
+  endListing(platform, session.errors, state.display);
+}
+
+}  // namespace ponder
