@@ -80,17 +80,14 @@ std::string MemoryPlatform::pollKey() {
 }
 
 std::string MemoryPlatform::waitKey(double deadline) {
+  if (waitStart_ < 0 && observer_) observer_(*this);
   if (keys_.empty()) {
-    if (observer_) observer_(*this);
-    if (keys_.empty()) {
-      if (std::isinf(deadline)) throw ProgramExit(1, "end of scripted input");
-      now_ = std::max(now_, deadline);
-      return {};
-    }
+    if (std::isinf(deadline)) throw ProgramExit(1, "end of scripted input");
+    now_ = std::max(now_, deadline);
+    return {};
   }
   if (waitStart_ < 0) waitStart_ = now_;
   double due = waitStart_ + keys_.front().delay;
-  if (due > now_ && observer_) observer_(*this);
   if (due <= deadline) {
     now_ = std::max(now_, due);
     return takeKey();

@@ -45,7 +45,8 @@ class MemoryPlatform : public Platform {
   // Sets the local wall clock at the current monotonic time.
   void setWallClock(int year, int month, int day, int hour, int minute, int second);
 
-  // Called whenever the program waits for a key and none is due yet.
+  // Called when the program starts waiting for its next key, before that key
+  // is taken; the observer may queue more keys or inject printer failures.
   void onWait(std::function<void(MemoryPlatform&)> observer) { observer_ = std::move(observer); }
 
   MemoryPrinterPort& printerPort() { return *printerPort_; }
