@@ -1,0 +1,162 @@
+#include "selection/reflections.h"
+
+#include <array>
+#include <cmath>
+#include <string_view>
+
+#include "platform/text.h"
+
+namespace ponder {
+namespace {
+
+bool endsWith(std::string_view text, char c) {
+  return !text.empty() && text.back() == c;
+}
+
+bool endsWithAnyOf(std::string_view text, std::string_view marks) {
+  return !text.empty() && marks.find(text.back()) != std::string_view::npos;
+}
+
+// The characters of `text` from 1-based position `k` on; empty past the end.
+std::string from(std::string_view text, std::size_t k) {
+  return k > text.size() ? std::string() : std::string(text.substr(k - 1));
+}
+
+struct Swap {
+  std::string_view searched;
+  std::string_view replacement;
+  std::size_t wordLength;
+};
+
+struct SwapVariant {
+  std::array<Swap, 7> rows;
+  std::array<std::string_view, 7> endTest;
+};
+
+// A reply in capitals is swapped in capitals; any other reply is swapped in
+// lower case, so capitalised first-person words in it stay as typed. The
+// capitals' MYSELF row needs no blank after the word, the end test does.
+constexpr SwapVariant kCapitals{
+    {{
+        {" I ", "YOU", 1},
+        {" AM ", "ARE", 2},
+        {" ME ", "YOU", 2},
+        {" MY ", "YOUR", 2},
+        {" MYSELF", "YOURSELF", 6},
+        {" MINE ", "YOURS", 4},
+        {" I'M ", "YOU ARE", 3},
+    }},
+    {" AM ", " I ", " MY ", " MYSELF ", " MINE ", " ME ", " I'M "},
+};
+
+constexpr SwapVariant kMixed{
+    {{
+        {" I ", "you", 1},
+        {" am ", "are", 2},
+        {" me ", "you", 2},
+        {" my ", "your", 2},
+        {" myself ", "yourself", 6},
+        {" mine ", "yours", 4},
+        {" I'm ", "you are", 3},
+    }},
+    {" am ", " I ", " my ", " myself ", " mine ", " me ", " I'm "},
+};
+
+struct Opener {
+  std::string_view start;
+  std::string_view question;
+};
+
+constexpr std::array<Opener, 8> kOpeners{{
+    {"YOU HAVE", "Why do you have"},
+    {"YOU ARE", "How are you"},
+    {"YOU WISH", "Why do you wish"},
+    {"YOU WANT", "Why do you want"},
+    {"YOU DO", "Why do you"},
+    {"YOU CAN", "How can you"},
+    {"YOU KNOW", "How do you know"},
+    {"YOU THINK", "What makes you think"},
+}};
+
+bool containsAny(std::string_view text, const std::array<std::string_view, 7>& needles) {
+  for (std::string_view needle : needles)
+    if (find(text, needle) > 0) return true;
+  return false;
+}
+
+// Replaces first-person words until none is left. Each pass replaces at least
+// one, because every end-test string contains its row's searched string, and
+// no replacement forms a new one.
+std::string swapFirstPerson(std::string reflected, const SwapVariant& variant) {
+  std::string padded = " " + reflected + " ";
+  while (containsAny(padded, variant.endTest)) {
+    for (const Swap& row : variant.rows) {
+      const int p = find(padded, row.searched);
+      if (p == 0) continue;
+      const auto at = static_cast<std::size_t>(p);
+      reflected = reflected.substr(0, at - 1) + std::string(row.replacement) +
+                  from(reflected, at + row.wordLength);
+      padded = " " + reflected + " ";
+    }
+  }
+  return reflected;
+}
+
+int drawWhole(Random& random, double factor) {
+  return static_cast<int>(std::floor(factor * random.next()));
+}
+
+std::string inquire(const std::string& reflected, const std::string& upper, Random& random) {
+  for (const Opener& opener : kOpeners) {
+    if (upper.compare(0, opener.start.size(), opener.start) == 0)
+      return std::string(opener.question) + from(reflected, opener.start.size() + 1);
+  }
+  if (drawWhole(random, 4.0) == 1) return "How do you fit in to all this?";
+  if (drawWhole(random, 3.0) == 1) return "Where do you see yourself in this?";
+  return "You do say?";
+}
+
+}  // namespace
+
+std::string echoNegation(const ReplyRecord& reply, const TagResult& tags, const WordLists& words) {
+  // An index outside the list (no negation found) echoes the whole reply.
+  int p = 0;
+  if (tags.lastNegIndex >= 1 && tags.lastNegIndex <= words.size(WordList::Negation))
+    p = find(reply.replyUpper, words.entry(WordList::Negation, tags.lastNegIndex));
+  std::string response = p == 0 ? reply.reply : from(reply.reply, static_cast<std::size_t>(p));
+  while (endsWithAnyOf(response, "?.!")) response.pop_back();
+  response += '?';
+  if (response.front() == ' ') response.erase(0, 1);
+  response.replace(0, 1, upperCase(response.substr(0, 1)));
+  return response;
+}
+
+std::string reflectSelf(const ReplyRecord& reply, std::string& reflectionForm, Random& random) {
+  const bool capitals = reply.reply == reply.replyUpper;
+  const std::string reflected = swapFirstPerson(reply.reply, capitals ? kCapitals : kMixed);
+  const std::string upper = capitals ? reflected : upperCase(reflected);
+
+  int total = 0;
+  if (reflectionForm != "APPEND") --total;
+  if (find(reflected, ". ") == 0) --total;
+  if (endsWith(reflected, '.')) --total;
+  if (endsWith(reflected, '!')) --total;
+  if (upper.compare(0, 3, "YOU") == 0) --total;
+  if (reflected.size() < 53) --total;
+
+  std::string response;
+  if (total == -5) {
+    reflectionForm = "APPEND";
+    const std::string text = reflected == upper
+                                 ? lowerCase(reflected)
+                                 : lowerCase(reflected.substr(0, 1)) + from(reflected, 2);
+    response = "You say that " + text + "   Why";
+  } else {
+    reflectionForm = "INQUIRE";
+    response = inquire(reflected, upper, random);
+  }
+  while (endsWithAnyOf(response, ".,?!")) response.pop_back();
+  return response + "?";
+}
+
+}  // namespace ponder
