@@ -1,0 +1,106 @@
+#include "console/pacing.h"
+
+#include <cmath>
+
+namespace ponder {
+namespace {
+
+// A single-precision counter stops growing here, so no loop may run longer.
+constexpr double kMostSteps = 16777216.0;
+constexpr double kCalibrationLimit = 500000.0;
+
+// Whole steps in `seconds`; the slack keeps exact multiples of a step from
+// losing one to rounding.
+double wholeSteps(double seconds) {
+  return std::floor(seconds / kStepSeconds + 1e-6);
+}
+
+// Sleeps until `deadline` or until `stop` turns true; sleepUntil may return
+// early after a timer tick, so it is called again until the deadline is met.
+template <typename Stop>
+void sleepThrough(Platform& platform, double deadline, Stop&& stop) {
+  while (!stop() && platform.now() < deadline) platform.sleepUntil(deadline);
+}
+
+}  // namespace
+
+void countingPause(Platform& platform, PacingState& pacing, double limit) {
+  // Written as "not at least 1" so that a NaN limit makes no pause either.
+  double steps = !(limit >= 1.0) ? 0.0 : std::min(std::floor(limit), kMostSteps);
+  pacing.pauseCounter = static_cast<float>(steps);
+  if (steps == 0.0) return;
+  double deadline = platform.now() + steps * kStepSeconds;
+  sleepThrough(platform, deadline, [] { return false; });
+}
+
+void pauseUnit(Platform& platform, PacingState& pacing) {
+  countingPause(platform, pacing, pacing.timeBase);
+}
+
+void pauseHalfUnit(Platform& platform, PacingState& pacing) {
+  countingPause(platform, pacing, pacing.timeBase / 2.0);
+}
+
+void pauseTwoUnits(Platform& platform, PacingState& pacing) {
+  pauseUnit(platform, pacing);
+  pauseUnit(platform, pacing);
+}
+
+void pauseFourUnits(Platform& platform, PacingState& pacing) {
+  pauseTwoUnits(platform, pacing);
+  pauseTwoUnits(platform, pacing);
+}
+
+void thinkingPause(Platform& platform, PacingState& pacing) {
+  double typing = pacing.typingTime;
+  // Below -1 the square root has no value; such replies were read without a
+  // wait, so they get no pause, like -1 itself.
+  double limit =
+      typing < -1.0 ? 0.0 : (typing / 3.0 + std::sqrt(1.0 + typing)) * pacing.timeBase / 4000.0;
+  countingPause(platform, pacing, limit);
+  pacing.typingTime = 0;
+  pauseHalfUnit(platform, pacing);
+}
+
+void lengthPause(Platform& platform, PacingState& pacing, std::string_view text) {
+  countingPause(platform, pacing, static_cast<double>(text.size()) * (pacing.timeBase / 400.0));
+}
+
+void fadeOut(Platform& platform, PacingState& pacing) {
+  countingPause(platform, pacing, 5.0 * pacing.timeBase);
+  for (int k = 10; k <= 60; k += 2) {
+    platform.screen().endLine();
+    double cube = static_cast<double>(k) * k * k;
+    countingPause(platform, pacing, 2500.0 * pacing.timeBase / cube + pacing.timeBase / 7.0);
+  }
+}
+
+void calibrateTimeBase(Platform& platform, PacingState& pacing, int& outputPhase, Random& random,
+                       const CalibrationOptions& options) {
+  platform.screen().clearScreen();
+  outputPhase = 2;
+  random.seed(options.seed ? *options.seed
+                           : static_cast<std::uint32_t>(platform.secondsSinceMidnight()));
+  pacing.timerFired = 0;
+  if (options.timeBase) {
+    pacing.timeBase = static_cast<float>(*options.timeBase);
+    pacing.savedTimeBase = pacing.timeBase;
+    return;
+  }
+  platform.startTimer([&pacing] { pacing.timerFired = 1; });
+  // Count steps until the first tick: the step that sees the flag is the one
+  // after the last whole step slept, and a count without the flag ends one
+  // past the limit.
+  double start = platform.now();
+  double deadline = start + kCalibrationLimit * kStepSeconds;
+  sleepThrough(platform, deadline, [&pacing] { return pacing.timerFired == 1; });
+  double count = kCalibrationLimit + 1.0;
+  if (pacing.timerFired == 1)
+    count = std::min(wholeSteps(platform.now() - start) + 1.0, kCalibrationLimit + 1.0);
+  pacing.pauseCounter = static_cast<float>(count);
+  pacing.timeBase = static_cast<float>(count / 2.0);
+  pacing.savedTimeBase = pacing.timeBase;
+  platform.stopTimer();
+}
+
+}  // namespace ponder
