@@ -1,0 +1,250 @@
+#include "analysis/tagging.h"
+
+#include <array>
+#include <bit>
+#include <cstdint>
+
+#include "platform/text.h"
+
+namespace ponder {
+namespace {
+
+// The texts a tag phrase can be searched in.
+enum class Text { ReplyUpper, PaddedUpper };
+
+struct Phrase {
+  std::string_view tag;
+  std::string_view phrase;
+  Text searchedIn;
+};
+
+// Past, future and uncertainty phrases, each with the text it is looked for in.
+constexpr std::array<Phrase, 19> kPhrases{{
+    {"PAS-", " WAS ", Text::PaddedUpper},     {"PAS-", " WERE ", Text::PaddedUpper},
+    {"PAS-", " BEEN ", Text::PaddedUpper},    {"PAS-", "USED TO BE ", Text::PaddedUpper},
+    {"FUT-", " WILL ", Text::PaddedUpper},    {"FUT-", " GOING TO ", Text::PaddedUpper},
+    {"FUT-", " SOMEDAY ", Text::PaddedUpper}, {"FUT-", " TOMORROW ", Text::PaddedUpper},
+    {"FUT-", " MANANA ", Text::PaddedUpper},  {"UNC-", "PERHAPS", Text::ReplyUpper},
+    {"UNC-", "MAYBE", Text::ReplyUpper},      {"UNC-", " POSSIBLY", Text::ReplyUpper},
+    {"UNC-", "COULD BE", Text::ReplyUpper},   {"UNC-", "BE POSSIBLE", Text::PaddedUpper},
+    {"UNC-", " FEASIBLE", Text::ReplyUpper},  {"UNC-", "UNSURE", Text::ReplyUpper},
+    {"UNC-", "UNCERTAIN", Text::ReplyUpper},  {"UNC-", "DOUBTFUL", Text::ReplyUpper},
+    {"UNC-", "DON'T KNOW", Text::ReplyUpper},
+}};
+
+constexpr std::string_view kFeelLike = "FEEL LIKE";
+
+// 1050 entries are searched in the same short text on every reply, so the text
+// is indexed once: for each byte value, a bit for every position it stands at.
+// A needle then matches where the shifted masks of its bytes all overlap
+// (shift-and), and most entries drop out after their first byte or two.
+// Gives exactly what find() gives; texts too long for the masks use find().
+class TextIndex {
+ public:
+  static constexpr std::size_t kMaxLength = 128;
+
+  explicit TextIndex(std::string_view text) : text_(text), indexed_(text.size() <= kMaxLength) {
+    if (!indexed_) return;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      Mask& mask = masks_[static_cast<unsigned char>(text[i])];
+      mask.word[i / 64] |= std::uint64_t{1} << (i % 64);
+    }
+  }
+
+  // 1-based position of the first occurrence of `needle`, 0 when absent.
+  int find(std::string_view needle) const {
+    if (!indexed_ || needle.empty() || needle.size() > kMaxLength)
+      return ponder::find(text_, needle);
+    Mask match = masks_[static_cast<unsigned char>(needle[0])];
+    for (std::size_t j = 1; j < needle.size() && match.any(); ++j)
+      match.keepShifted(masks_[static_cast<unsigned char>(needle[j])], j);
+    return match.firstPosition();
+  }
+
+ private:
+  struct Mask {
+    std::array<std::uint64_t, 2> word{};
+
+    bool any() const { return (word[0] | word[1]) != 0; }
+
+    // Keeps the bits i of this mask for which bit i + shift of `other` is set.
+    // `shift` is 1 to 127.
+    void keepShifted(const Mask& other, std::size_t shift) {
+      if (shift < 64) {
+        word[0] &= (other.word[0] >> shift) | (other.word[1] << (64 - shift));
+        word[1] &= other.word[1] >> shift;
+      } else {
+        word[0] &= other.word[1] >> (shift - 64);
+        word[1] = 0;
+      }
+    }
+
+    int firstPosition() const {
+      if (word[0] != 0) return std::countr_zero(word[0]) + 1;
+      if (word[1] != 0) return std::countr_zero(word[1]) + 65;
+      return 0;
+    }
+  };
+
+  std::string_view text_;
+  bool indexed_;
+  std::array<Mask, 256> masks_{};
+};
+
+struct ListScan {
+  WordList list;
+  std::string_view label;  // empty: the list has no diagnostic lines
+};
+
+constexpr ListScan kNegationScan{WordList::Negation, "NEG(N) = "};
+constexpr ListScan kBrightScan{WordList::Bright, "FEX(N) = "};
+constexpr ListScan kGoodFeelingScan{WordList::GoodFeeling, "FED(N) = "};
+constexpr ListScan kDarkScan{WordList::Dark, "FBX(N) = "};
+constexpr ListScan kBadFeelingScan{WordList::BadFeeling, "FBD(N) = "};
+constexpr ListScan kPejorativeScan{WordList::Pejorative, ""};
+
+bool contains(std::string_view text, std::string_view code) {
+  return find(text, code) > 0;
+}
+
+class Tagger {
+ public:
+  Tagger(const ReplyRecord& reply, const WordLists& words, TagResult& tags,
+         std::string_view diagMode, Printer& printer, ErrorHandler& errors)
+      : reply_(reply),
+        words_(words),
+        tags_(tags),
+        printing_(diagMode == "P"),
+        printer_(printer),
+        errors_(errors),
+        padded_(reply.paddedUpper) {}
+
+  void run() {
+    const std::string& upper = reply_.replyUpper;
+    std::string& tagString = tags_.tagString;
+    tagString.clear();
+    if (!contains(upper, " ")) tagString += "BRI-";
+    if (upper.size() > 60) tagString += "LON-";
+    if (!upper.empty() && upper.back() == '!') tagString += "EXC-";
+    if (!upper.empty() && upper.back() == '?') tagString += "QUE-";
+    for (std::string_view tag : {"PAS-", "FUT-", "UNC-"})
+      if (anyPhrase(tag)) tagString += tag;
+
+    negationScan();
+    if (contains(reply_.paddedUpper, "I ")) tagString += "EGO-";
+
+    tags_.fexCount = scan(kBrightScan);
+    if (tags_.fexCount > 0) tagString += "FEX-";
+    tags_.fedCount = scan(kGoodFeelingScan) + feelLike("FEX", "FED    =  FEEL LIKE");
+    if (tags_.fedCount > 0) tagString += "FED-";
+    tags_.fbxCount = scan(kDarkScan);
+    if (tags_.fbxCount > 0) tagString += "FBX-";
+    tags_.fbdCount = scan(kBadFeelingScan) + feelLike("FBX", "FBD    =  FEEL LIKE");
+    if (tags_.fbdCount > 0) tagString += "FBD-";
+    tags_.pejCount = scan(kPejorativeScan);
+    if (tags_.pejCount > 0) tagString += "PEJ-";
+
+    if (continues(reply_.reply)) tagString += "CON-";
+
+    auto has = [&](std::string_view code) { return contains(tagString, code) ? 1 : 0; };
+    tags_.describedScore = has("FBD") + has("FED");
+    tags_.goodScore = has("FED") + has("FEX");
+    tags_.badScore = has("FBD") + has("FBX") + has("PEJ");
+    tags_.goodWordCount = tags_.fedCount + tags_.fexCount;
+  }
+
+ private:
+  bool anyPhrase(std::string_view tag) const {
+    for (const Phrase& p : kPhrases) {
+      if (p.tag != tag) continue;
+      const std::string& text =
+          p.searchedIn == Text::PaddedUpper ? reply_.paddedUpper : reply_.replyUpper;
+      if (contains(text, p.phrase)) return true;
+    }
+    return false;
+  }
+
+  // An even number of negations cancels out; the last one found is kept
+  // either way for the negation echo.
+  void negationScan() {
+    tags_.negCount = 0;
+    tags_.lastNegIndex = 0;
+    const int size = words_.size(WordList::Negation);
+    for (int index = 1; index <= size; ++index) {
+      const std::string& entry = words_.entry(WordList::Negation, index);
+      int position = padded_.find(entry);
+      if (position == 0) continue;
+      ++tags_.negCount;
+      tags_.lastNegIndex = index;
+      report(kNegationScan.label, index, entry);
+      tags_.negPosition = position;
+    }
+    if (tags_.negCount % 2 == 1)
+      tags_.tagString += "NEG-";
+    else
+      tags_.negCount = 0;
+  }
+
+  // Number of entries of the list found in paddedUpper, each counted once.
+  int scan(const ListScan& list) {
+    int count = 0;
+    const int size = words_.size(list.list);
+    for (int index = 1; index <= size; ++index) {
+      const std::string& entry = words_.entry(list.list, index);
+      if (padded_.find(entry) == 0) continue;
+      ++count;
+      if (!list.label.empty()) report(list.label, index, entry);
+    }
+    return count;
+  }
+
+  // "FEEL LIKE" adds a feeling only when its position shares a bit with the
+  // position of `code` in the tags so far.
+  int feelLike(std::string_view code, std::string_view line) {
+    const int p = find(tags_.tagString, code);
+    const int q = find(reply_.paddedUpper, kFeelLike);
+    if ((p & q) == 0) return 0;
+    if (printing_) {
+      printerAction(errors_, [&] {
+        printer_.printerText(line);
+        printer_.printerEndLine();
+      });
+    }
+    return 1;
+  }
+
+  // One printer action per line, so a failing line does not stop the next.
+  void report(std::string_view label, int index, std::string_view entry) {
+    if (!printing_) return;
+    printerAction(errors_, [&] {
+      printer_.printerText(label);
+      printer_.printerNumber(index);
+      printer_.printerText(entry);
+      printer_.printerEndLine();
+    });
+  }
+
+  // A reply trailing off in "..." or "-" goes on in the user's mind.
+  static bool continues(std::string_view typed) {
+    if (!typed.empty() && typed.back() == '-') return true;
+    std::string_view tail = typed.size() < 3 ? typed : typed.substr(typed.size() - 3);
+    return tail == "...";
+  }
+
+  const ReplyRecord& reply_;
+  const WordLists& words_;
+  TagResult& tags_;
+  const bool printing_;
+  Printer& printer_;
+  ErrorHandler& errors_;
+  const TextIndex padded_;
+};
+
+}  // namespace
+
+void tagReply(const ReplyRecord& reply, const WordLists& words, TagResult& tags,
+              std::string_view diagMode, Printer& printer, ErrorHandler& errors) {
+  Tagger(reply, words, tags, diagMode, printer, errors).run();
+}
+
+}  // namespace ponder
