@@ -1,0 +1,226 @@
+#include "console/pacing.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "console_fixture.h"
+
+namespace ponder {
+namespace {
+
+TEST(Pacing, CountingLoopRunsTheWholePartOfItsLimit) {
+  struct Case {
+    double limit;
+    long steps;
+  } cases[] = {
+      {-5, 0},
+      {0, 0},
+      {0.99, 0},
+      {1, 1},
+      {1.99, 1},
+      {2.5, 2},
+      {std::numeric_limits<double>::quiet_NaN(), 0},
+      // A single-precision counter stops growing at 2^24, so that bounds a loop.
+      {1e9, 16777216},
+      {std::numeric_limits<double>::infinity(), 16777216},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.limit);
+    RecordingPlatform platform;
+    PacingState pacing;
+    countingPause(platform, pacing, c.limit);
+    EXPECT_EQ(pacing.pauseCounter, static_cast<float>(c.steps));
+    EXPECT_NEAR(platform.now(), c.steps * kStepSeconds, 1e-9);
+    EXPECT_EQ(platform.sleeps.size(), c.steps > 0 ? 1u : 0u);  // no call for an empty loop
+  }
+}
+
+TEST(Pacing, PausesLastTheirUnitsInSteps) {
+  const std::string forty(40, 'x');
+  struct Case {
+    const char* name;
+    float timeBase;
+    std::function<void(Platform&, PacingState&)> pause;
+    std::vector<long> steps;
+  } cases[] = {
+      {"unit, time base 1", 1, pauseUnit, {1}},
+      {"half unit, time base 1", 1, pauseHalfUnit, {}},
+      {"two units, time base 1", 1, pauseTwoUnits, {1, 1}},
+      {"four units, time base 1", 1, pauseFourUnits, {1, 1, 1, 1}},
+      {"unit", 1500, pauseUnit, {1500}},
+      {"half unit", 1500, pauseHalfUnit, {750}},
+      {"four units", 1500, pauseFourUnits, {1500, 1500, 1500, 1500}},
+      {"half unit of a calibrated base", 1500.5, pauseHalfUnit, {750}},
+      {"unit of a calibrated base", 1500.5, pauseUnit, {1500}},
+      {"half unit on a very fast machine", 250000.5, pauseHalfUnit, {125000}},
+      {"unit after FASTER", 1201, pauseUnit, {1201}},
+      {"length of 399, time base 1",
+       1,
+       [](Platform& p, PacingState& s) { lengthPause(p, s, std::string(399, 'x')); },
+       {}},
+      {"length of 400, time base 1",
+       1,
+       [](Platform& p, PacingState& s) { lengthPause(p, s, std::string(400, 'x')); },
+       {1}},
+      {"length of 40", 1500, [&](Platform& p, PacingState& s) { lengthPause(p, s, forty); }, {150}},
+      {"length of 41, calibrated base",
+       1500.5,
+       [](Platform& p, PacingState& s) { lengthPause(p, s, std::string(41, 'x')); },
+       {153}},
+      {"empty length", 1500, [](Platform& p, PacingState& s) { lengthPause(p, s, ""); }, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RecordingPlatform platform;
+    PacingState pacing;
+    pacing.timeBase = c.timeBase;
+    c.pause(platform, pacing);
+    EXPECT_EQ(platform.steps(), c.steps);
+    long total = 0;
+    for (long s : c.steps) total += s;
+    EXPECT_NEAR(platform.sleptSeconds(), total * kStepSeconds, 1e-9);
+    EXPECT_EQ(pacing.pauseCounter, c.steps.empty() ? 0.0f : static_cast<float>(c.steps.back()));
+  }
+}
+
+TEST(Pacing, AUnitOfACalibratedBaseIsHalfASecond) {
+  RecordingPlatform platform;
+  PacingState pacing;
+  pacing.timeBase = 1500.5;
+  pauseUnit(platform, pacing);
+  EXPECT_NEAR(platform.sleptSeconds(), 0.5, 1e-9);
+}
+
+TEST(Pacing, ThinkingPauseGrowsWithTheTypingTime) {
+  struct Case {
+    float timeBase;
+    float typingTime;
+    std::vector<long> steps;  // step 1, then the half unit
+  } cases[] = {
+      {1500, 0, {750}},            // limit 0.375
+      {4000, 0, {1, 2000}},        // limit timeBase / 4000 = 1
+      {4000, -1, {2000}},          // an empty or typed-ahead reply
+      {4000, -2, {2000}},          // Backspace on the empty line, then Enter
+      {4000, -500, {2000}},        // many keys on the empty reply
+      {1500, 18000, {2300, 750}},  // the cap: (6000 + sqrt 18001) x 1500 / 4000
+      {1, 12, {}},                 // pacing off: no pause at all
+      // The longest typing on a very fast machine: bounded at 2^24 steps.
+      {250000.5, 3000006, {16777216, 125000}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.timeBase << " " << c.typingTime);
+    RecordingPlatform platform;
+    PacingState pacing;
+    pacing.timeBase = c.timeBase;
+    pacing.typingTime = c.typingTime;
+    thinkingPause(platform, pacing);
+    EXPECT_EQ(platform.steps(), c.steps);
+    EXPECT_EQ(pacing.typingTime, 0);
+  }
+}
+
+TEST(Pacing, FadeOutEndsLinesBetweenEverShorterPauses) {
+  struct Case {
+    float timeBase;
+    std::vector<long> steps;
+  } cases[] = {
+      {1, {5, 2, 1, 1}},
+      {1500, {7500, 3964, 2384, 1580, 1129, 857, 683, 566, 485, 427, 385, 353, 328, 309,
+              294,  282,  272,  264,  258,  252, 248, 244, 240, 238, 235, 233, 231}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.timeBase);
+    RecordingPlatform platform;
+    platform.screen().printText("Goodbye.");
+    std::uint64_t before = platform.screen().version();
+    PacingState pacing;
+    pacing.timeBase = c.timeBase;
+    fadeOut(platform, pacing);
+    EXPECT_EQ(platform.steps(), c.steps);
+    EXPECT_EQ(platform.screen().version() - before, 26u);  // 26 line ends and nothing else
+  }
+}
+
+TEST(Pacing, FadeOutEndsALineBeforeEachOfItsSteps) {
+  RecordingPlatform platform;
+  PacingState pacing;
+  pacing.timeBase = 1500;
+  fadeOut(platform, pacing);
+  ASSERT_EQ(platform.sleeps.size(), 27u);
+  for (std::size_t i = 0; i < platform.sleeps.size(); ++i)
+    EXPECT_EQ(platform.sleeps[i].row, std::min<int>(static_cast<int>(i) + 1, 24)) << i;
+  // Five units and about 11.16 more.
+  EXPECT_NEAR(platform.sleptSeconds() / 0.5, 5 + 16741.0 / 1500, 1e-6);
+}
+
+TEST(Calibration, MeasuresHalfTheStepsOfOneSecond) {
+  RecordingPlatform platform;
+  platform.screen().printText("old text");
+  PacingState pacing;
+  int outputPhase = 1;
+  Random random;
+  calibrateTimeBase(platform, pacing, outputPhase, random, {});
+  EXPECT_FLOAT_EQ(pacing.timeBase, 1500.5);
+  EXPECT_FLOAT_EQ(pacing.savedTimeBase, 1500.5);
+  EXPECT_FLOAT_EQ(pacing.pauseCounter, 3001);
+  EXPECT_FLOAT_EQ(pacing.timerFired, 1);
+  EXPECT_NEAR(platform.sleptSeconds(), 1.0, 1e-9);
+  EXPECT_EQ(outputPhase, 2);
+  EXPECT_EQ(platform.screen().rowTrimmed(1), "");
+  EXPECT_EQ(platform.screen().cursorRow(), 1);
+
+  // Seeded from the whole seconds since midnight: 13:07:00 on the memory clock.
+  Random expected;
+  expected.seed(13 * 3600 + 7 * 60);
+  EXPECT_EQ(random.next(), expected.next());
+
+  // The timer is off again: a later sleep sees no tick.
+  pacing.timerFired = 0;
+  platform.sleepUntil(platform.now() + 5);
+  EXPECT_EQ(pacing.timerFired, 0);
+}
+
+TEST(Calibration, WithoutATickCountsToTheLimit) {
+  RecordingPlatform platform;
+  platform.timerWorks = false;
+  PacingState pacing;
+  int outputPhase = 1;
+  Random random;
+  calibrateTimeBase(platform, pacing, outputPhase, random, {});
+  EXPECT_FLOAT_EQ(pacing.pauseCounter, 500001);
+  EXPECT_FLOAT_EQ(pacing.timeBase, 250000.5);
+  EXPECT_NEAR(platform.sleptSeconds(), 500000 * kStepSeconds, 1e-6);
+}
+
+TEST(Calibration, AFixedTimeBaseSkipsTheMeasuring) {
+  RecordingPlatform platform;
+  platform.screen().printText("old text");
+  PacingState pacing;
+  pacing.timerFired = 1;
+  int outputPhase = 1;
+  Random random;
+  CalibrationOptions options;
+  options.seed = 7;
+  options.timeBase = 1;
+  calibrateTimeBase(platform, pacing, outputPhase, random, options);
+  EXPECT_EQ(pacing.timeBase, 1);
+  EXPECT_EQ(pacing.savedTimeBase, 1);
+  EXPECT_EQ(pacing.timerFired, 0);
+  EXPECT_EQ(platform.sleptSeconds(), 0);
+  EXPECT_EQ(outputPhase, 2);
+  EXPECT_EQ(platform.screen().rowTrimmed(1), "");
+  Random expected;
+  expected.seed(7);
+  EXPECT_EQ(random.next(), expected.next());
+  // No timer was left running.
+  platform.sleepUntil(2);
+  EXPECT_EQ(pacing.timerFired, 0);
+}
+
+}  // namespace
+}  // namespace ponder
