@@ -1,0 +1,65 @@
+// Arbitrary bytes become a reply of 1 to 76 printable characters and go
+// through screening, tagging (with the printer diagnostics on) and selection.
+// The state runs on from input to input, as a long conversation would.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "analysis/reply.h"
+#include "analysis/tagging.h"
+#include "analysis/word_lists.h"
+#include "platform/memory_platform.h"
+#include "platform/printer.h"
+#include "platform/random.h"
+#include "selection/cascade.h"
+
+namespace {
+
+struct IgnoreErrors : ponder::ErrorHandler {
+  void recoverFromError(int) override {}
+};
+
+struct Session {
+  ponder::WordLists words;
+  ponder::SelectionState selection;
+  ponder::TagResult tags;
+  ponder::Random random;
+  ponder::Printer printer{std::make_unique<ponder::MemoryPrinterPort>()};
+  IgnoreErrors errors;
+
+  Session() {
+    ponder::loadWordLists(words);
+    ponder::initFamilyWaits(selection.waits);
+    random.seed(1);
+    ponder::initQuestionRotation(selection.rotation, random);
+  }
+};
+
+constexpr std::size_t kMaxReply = 76;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static Session session;
+  std::string typed;
+  const std::size_t length = size == 0 ? 1 : (size < kMaxReply ? size : kMaxReply);
+  for (std::size_t i = 0; i < length; ++i)
+    typed += static_cast<char>(32 + (i < size ? data[i] : 0) % 95);
+
+  ponder::ReplyRecord reply;
+  ponder::setReply(reply, typed);
+  std::string response;
+  if (!ponder::screenReply(session.selection, reply, response)) {
+    ponder::tagReply(reply, session.words, session.tags, "P", session.printer, session.errors);
+    ponder::selectResponse(session.selection, reply, session.tags, session.words, session.random,
+                           response);
+  }
+  ponder::turnBookkeeping(session.selection.waits);
+  if (response.empty()) std::abort();
+  // The listing would grow without end over a long run.
+  static_cast<ponder::MemoryPrinterPort&>(session.printer.port()).clearBytes();
+  return 0;
+}
