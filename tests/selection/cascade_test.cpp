@@ -31,6 +31,10 @@ struct StepCase {
   std::optional<Wait> restarted;
 };
 
+void PrintTo(const StepCase& c, std::ostream* os) {
+  *os << '"' << c.name << '"';
+}
+
 class CascadeSteps : public SelectionFixture, public ::testing::WithParamInterface<StepCase> {};
 
 // Each case's reply reaches only its own step; the step answers with text 1
@@ -104,6 +108,10 @@ struct BlockedCase {
   Wait blocked;
   std::string family;
 };
+
+void PrintTo(const BlockedCase& c, std::ostream* os) {
+  *os << '"' << c.name << '"';
+}
 
 class BlockedSteps : public SelectionFixture, public ::testing::WithParamInterface<BlockedCase> {};
 
@@ -230,6 +238,10 @@ struct WaitCase {
   int setting;
 };
 
+void PrintTo(const WaitCase& c, std::ostream* os) {
+  *os << '"' << c.name << '"';
+}
+
 class WaitRelease : public SelectionFixture, public ::testing::WithParamInterface<WaitCase> {};
 
 TEST_P(WaitRelease, BlocksThenReleases) {
@@ -284,6 +296,10 @@ struct NegCase {
   TagResult tags;
   std::string response;
 };
+
+void PrintTo(const NegCase& c, std::ostream* os) {
+  *os << '"' << c.reply << '"';
+}
 
 class NegAnswer : public SelectionFixture, public ::testing::WithParamInterface<NegCase> {};
 
@@ -360,6 +376,10 @@ struct GeneralCase {
   std::string on18;
   std::string on19;
 };
+
+void PrintTo(const GeneralCase& c, std::ostream* os) {
+  *os << '"' << c.context << '"';
+}
 
 class GeneralFamilies : public SelectionFixture,
                         public ::testing::WithParamInterface<GeneralCase> {};

@@ -21,6 +21,10 @@ struct EchoCase {
   std::string response;
 };
 
+void PrintTo(const EchoCase& c, std::ostream* os) {
+  *os << '"' << c.reply << '"';
+}
+
 class Echo : public ::testing::TestWithParam<EchoCase> {};
 
 TEST_P(Echo, TailFromTheNegationWordAsAQuestion) {
@@ -55,6 +59,10 @@ struct ReflectCase {
   std::string response;
   std::string formAfter;
 };
+
+void PrintTo(const ReflectCase& c, std::ostream* os) {
+  *os << '"' << c.reply << '"';
+}
 
 class Reflect : public ::testing::TestWithParam<ReflectCase> {};
 
@@ -110,6 +118,10 @@ struct FixedCase {
   std::string response;
   int drawsTaken;
 };
+
+void PrintTo(const FixedCase& c, std::ostream* os) {
+  *os << '"' << c.reply << '"';
+}
 
 class FixedQuestion : public ::testing::TestWithParam<FixedCase> {};
 

@@ -16,6 +16,10 @@ struct ScreenCase {
   std::optional<Source> source;  // none: the reply goes on to tagging
 };
 
+void PrintTo(const ScreenCase& c, std::ostream* os) {
+  *os << '"' << c.reply << '"';
+}
+
 class Screens : public fixture::SelectionFixture,
                 public ::testing::WithParamInterface<ScreenCase> {};
 
