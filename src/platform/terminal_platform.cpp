@@ -136,6 +136,7 @@ void TerminalPlatform::enterRawMode() {
 
 void TerminalPlatform::leaveRawMode() {
   if (!raw_) return;
+  present();  // what was written since the last wait must still be seen
   renderer_.end(screen_, rows_);
   tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved_);
   raw_ = false;

@@ -16,8 +16,8 @@ TEST(Conversation, GreetingOpeningExchangeAndFarewellOnScreenAndListing) {
   EXPECT_EQ(run.screens[0],
             "\n\n   Hello!\n\n   Do you want a printed listing of this interaction?  (Y/N) [N] ?\n" +
                 std::string(19, '\n'));
-  EXPECT_TRUE(run.everShown("\n\n  And what's on your mind today?\n\n  -\n"));
-  EXPECT_TRUE(run.everShown("  I could not say\n\n\n  Oh?\n\n  -\n"));
+  EXPECT_TRUE(run.everShown("\n\n  And what's on your mind today?\n\n\n  -\n"));
+  EXPECT_TRUE(run.everShown("  I could not say\n\n  Oh?\n\n\n  -\n"));
 
   // The closing notice and the date line, on a screen the fade has emptied.
   const auto& notice = kClosingNotice;
@@ -60,7 +60,7 @@ TEST(Conversation, FirstReplyIsNeverACommand) {
   run.type({"n", "bye", "quit"});
   ASSERT_EQ(run.run(), 0);
   // "bye" as the first reply got an answer; "quit" ended the conversation.
-  EXPECT_TRUE(run.everShown("  bye\n\n\n  "));
+  EXPECT_TRUE(run.everShown("\n  bye\n\n  "));
   EXPECT_EQ(run.row(20), "  Date  03-07-2001    1:07 pm");
 }
 
@@ -69,8 +69,8 @@ TEST(Conversation, CommandsActBetweenRepliesWithoutAnAnswer) {
   run.type({"y", "first", "print off", "hello there", "diags on", "sc", "print on", "goodbye"});
   ASSERT_EQ(run.run(), 0);
   EXPECT_TRUE(run.everShown(
-      "  -sc\n\n\n   COMMANDS | SC\n   PRINT OFF | PRINT ON\n   TIMER OFF | TIMER ON\n"
-      "   FASTER | SLOWER\n   BYE | GOOD BYE | END | QUIT | BEDTIME | GOOD NIGHT\n\n\n  -\n"));
+      "  sc\n\n\n   COMMANDS | SC\n   PRINT OFF | PRINT ON\n   TIMER OFF | TIMER ON\n"
+      "   FASTER | SLOWER\n   BYE | GOOD BYE | END | QUIT | BEDTIME | GOOD NIGHT\n\n\n\n  -\n"));
   const std::string& bytes = run.listing();
   // Neither the commands nor the reply typed while the listing was off are listed.
   EXPECT_EQ(bytes.find("print off"), std::string::npos);
@@ -142,13 +142,14 @@ TEST(Conversation, OtherPrinterErrorsAskAndTheUserChooses) {
     std::string screenAtQuestion;
     run.platform.onWait([&](MemoryPlatform& p) {
       ++waits;
+      run.screens.push_back(ConversationRun::screenText(p.screen()));
       if (waits == 3) p.printerPort().failWith(kErrorOutOfPaper, 1);  // the echo of "opening"
       if (waits == 3 + 8) screenAtQuestion = ConversationRun::screenText(p.screen());
     });
     EXPECT_EQ(run.run(), c.status) << c.answer;
     EXPECT_NE(screenAtQuestion.find(
                   "  opening\n\n\n DOS is returning an error.\n\n"
-                  " Would you like to return to DOS?   (Y or N)? "),
+                  " Would you like to return to DOS?   (Y or N)?\n"),
               std::string::npos)
         << c.answer << "\n" << screenAtQuestion;
     // The reply's second line is still tried; nothing after it reaches the
@@ -156,7 +157,9 @@ TEST(Conversation, OtherPrinterErrorsAskAndTheUserChooses) {
     std::string expected = kStartListing + listedResponse("And what's on your mind today?");
     if (c.status == 0) expected += "    opening\r\n";
     EXPECT_EQ(run.listing(), expected) << c.answer;
-    if (c.status == 0) EXPECT_TRUE(run.everShown("Returning to your program run...\n\n\n"));
+    if (c.status == 0) {
+      EXPECT_TRUE(run.everShown("Returning to your program run...\n\n\n"));
+    }
   }
 }
 

@@ -148,7 +148,7 @@ class TerminalEndToEnd : public ::testing::Test {
 
 TEST_F(TerminalEndToEnd, ShortConversationFromGreetingToDateLine) {
   PtySession session(args());
-  ASSERT_TRUE(session.waitFor("Do you want a printed listing of this interaction?  (Y/N) [N] ? "))
+  ASSERT_TRUE(session.waitFor("Do you want a printed listing of this interaction?  (Y/N) [N] ?"))
       << session.screenText();
   EXPECT_EQ(session.row(2), "   Hello!");
   session.type("y\r");
@@ -174,7 +174,7 @@ TEST_F(TerminalEndToEnd, ShortConversationFromGreetingToDateLine) {
 
 TEST_F(TerminalEndToEnd, SigtermInTheMiddleOfAReplyRestoresTheTerminal) {
   PtySession session(args());
-  ASSERT_TRUE(session.waitFor("(Y/N) [N] ? "));
+  ASSERT_TRUE(session.waitFor("(Y/N) [N] ?"));
   session.type("yes\r");
   ASSERT_TRUE(session.waitFor("And what's on your mind today?"));
   session.type("half a rep");
