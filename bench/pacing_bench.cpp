@@ -107,12 +107,18 @@ int main() {
     close(results[0]);
     setenv("TERM", "xterm", 1);
     FILE* out = fdopen(results[1], "w");
-    measure(out);
+    setvbuf(out, nullptr, _IOLBF, 0);
+    try {
+      measure(out);
+    } catch (const std::exception& error) {
+      std::fprintf(out, "measurement failed: %s\n", error.what());
+    }
     std::fclose(out);
     _exit(0);
   }
   close(results[1]);
   FILE* in = fdopen(results[0], "r");
+  setvbuf(in, nullptr, _IONBF, 0);  // poll() below must see every line still unread
   std::string screenBytes;
   auto drain = [&](int ms) {
     pollfd p{master, POLLIN, 0};
