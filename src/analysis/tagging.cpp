@@ -34,11 +34,31 @@ constexpr std::array<Phrase, 19> kPhrases{{
 
 constexpr std::string_view kFeelLike = "FEEL LIKE";
 
+// The bytes word-list entries are made of, each with a small number of its
+// own; every other byte shares kOtherByte.
+constexpr std::uint8_t kOtherByte = 31;
+constexpr std::array<std::uint8_t, 256> kByteClass = [] {
+  std::array<std::uint8_t, 256> classes{};
+  classes.fill(kOtherByte);
+  for (int c = 'A'; c <= 'Z'; ++c)
+    classes[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(c - 'A');
+  classes[' '] = 26;
+  classes['\''] = 27;
+  return classes;
+}();
+
+std::uint8_t byteClass(char c) {
+  return kByteClass[static_cast<unsigned char>(c)];
+}
+
 // 1050 entries are searched in the same short text on every reply, so the text
-// is indexed once: for each byte value, a bit for every position it stands at.
-// A needle then matches where the shifted masks of its bytes all overlap
-// (shift-and), and most entries drop out after their first byte or two.
-// Gives exactly what find() gives; texts too long for the masks use find().
+// is indexed once: which pairs of adjacent byte classes occur in it, and for
+// each class a bit for every position it stands at. Nearly every entry falls
+// out at once, because it is longer than the text or the text lacks its
+// first, second or last pair; the few left are matched where the shifted
+// position masks of all their bytes overlap (shift-and). Gives exactly what
+// find() gives; needles with other bytes and texts too long for the masks are
+// left to find().
 class TextIndex {
  public:
   static constexpr std::size_t kMaxLength = 128;
@@ -46,28 +66,55 @@ class TextIndex {
   explicit TextIndex(std::string_view text) : text_(text), indexed_(text.size() <= kMaxLength) {
     if (!indexed_) return;
     for (std::size_t i = 0; i < text.size(); ++i) {
-      Mask& mask = masks_[static_cast<unsigned char>(text[i])];
-      mask.word[i / 64] |= std::uint64_t{1} << (i % 64);
+      masks_[byteClass(text[i])].word[i / 64] |= std::uint64_t{1} << (i % 64);
+      if (i + 1 < text.size()) pairs_[pairNumber(text[i], text[i + 1])] = 1;
     }
   }
+
+  // False only when `needle` is certainly absent; cheap enough to run on
+  // every entry before find().
+  bool mayContain(std::string_view needle) const {
+    const std::size_t n = needle.size();
+    if (!indexed_ || n < 2) return true;
+    // The second pair first: it turns most entries away, being the first
+    // letters of a word rather than a blank and a common initial.
+    if (n > text_.size()) return false;
+    if (n == 2) return hasPair(needle[0], needle[1]);
+    return hasPair(needle[1], needle[2]) && hasPair(needle[n - 2], needle[n - 1]) &&
+           hasPair(needle[0], needle[1]);
+  }
+
+  // find() behind the quick test.
+  int position(std::string_view needle) const { return mayContain(needle) ? find(needle) : 0; }
 
   // 1-based position of the first occurrence of `needle`, 0 when absent.
   int find(std::string_view needle) const {
     if (!indexed_ || needle.empty() || needle.size() > kMaxLength)
       return ponder::find(text_, needle);
-    Mask match = masks_[static_cast<unsigned char>(needle[0])];
-    for (std::size_t j = 1; j < needle.size() && match.any(); ++j)
-      match.keepShifted(masks_[static_cast<unsigned char>(needle[j])], j);
+    Mask match;
+    for (std::size_t j = 0; j < needle.size(); ++j) {
+      const std::uint8_t c = byteClass(needle[j]);
+      if (c == kOtherByte) return ponder::find(text_, needle);
+      if (j == 0)
+        match = masks_[c];
+      else
+        match.keepShifted(masks_[c], j);
+    }
     return match.firstPosition();
   }
 
  private:
+  // Within the entries' bytes a pair of classes is a pair of bytes; any other
+  // byte may make a pair look present, which find() then settles.
+  static unsigned pairNumber(char first, char second) {
+    return static_cast<unsigned>(byteClass(first)) << 5 | byteClass(second);
+  }
+  bool hasPair(char first, char second) const { return pairs_[pairNumber(first, second)] != 0; }
+
   struct Mask {
     std::array<std::uint64_t, 2> word{};
 
-    bool any() const { return (word[0] | word[1]) != 0; }
-
-    // Keeps the bits i of this mask for which bit i + shift of `other` is set.
+    // Keeps the bits i of this mask for which bit i + shift of `other` is set;
     // `shift` is 1 to 127.
     void keepShifted(const Mask& other, std::size_t shift) {
       if (shift < 64) {
@@ -88,7 +135,8 @@ class TextIndex {
 
   std::string_view text_;
   bool indexed_;
-  std::array<Mask, 256> masks_{};
+  std::array<Mask, 32> masks_{};
+  std::array<std::uint8_t, 32 * 32> pairs_{};
 };
 
 struct ListScan {
@@ -117,6 +165,7 @@ class Tagger {
         printing_(diagMode == "P"),
         printer_(printer),
         errors_(errors),
+        upper_(reply.replyUpper),
         padded_(reply.paddedUpper) {}
 
   void run() {
@@ -131,7 +180,7 @@ class Tagger {
       if (anyPhrase(tag)) tagString += tag;
 
     negationScan();
-    if (contains(reply_.paddedUpper, "I ")) tagString += "EGO-";
+    if (padded_.position("I ") > 0) tagString += "EGO-";
 
     tags_.fexCount = scan(kBrightScan);
     if (tags_.fexCount > 0) tagString += "FEX-";
@@ -157,9 +206,8 @@ class Tagger {
   bool anyPhrase(std::string_view tag) const {
     for (const Phrase& p : kPhrases) {
       if (p.tag != tag) continue;
-      const std::string& text =
-          p.searchedIn == Text::PaddedUpper ? reply_.paddedUpper : reply_.replyUpper;
-      if (contains(text, p.phrase)) return true;
+      const TextIndex& text = p.searchedIn == Text::PaddedUpper ? padded_ : upper_;
+      if (text.position(p.phrase) > 0) return true;
     }
     return false;
   }
@@ -172,7 +220,7 @@ class Tagger {
     const int size = words_.size(WordList::Negation);
     for (int index = 1; index <= size; ++index) {
       const std::string& entry = words_.entry(WordList::Negation, index);
-      int position = padded_.find(entry);
+      const int position = padded_.mayContain(entry) ? padded_.find(entry) : 0;
       if (position == 0) continue;
       ++tags_.negCount;
       tags_.lastNegIndex = index;
@@ -191,7 +239,7 @@ class Tagger {
     const int size = words_.size(list.list);
     for (int index = 1; index <= size; ++index) {
       const std::string& entry = words_.entry(list.list, index);
-      if (padded_.find(entry) == 0) continue;
+      if (!padded_.mayContain(entry) || padded_.find(entry) == 0) continue;
       ++count;
       if (!list.label.empty()) report(list.label, index, entry);
     }
@@ -202,7 +250,7 @@ class Tagger {
   // position of `code` in the tags so far.
   int feelLike(std::string_view code, std::string_view line) {
     const int p = find(tags_.tagString, code);
-    const int q = find(reply_.paddedUpper, kFeelLike);
+    const int q = padded_.position(kFeelLike);
     if ((p & q) == 0) return 0;
     if (printing_) {
       printerAction(errors_, [&] {
@@ -237,6 +285,7 @@ class Tagger {
   const bool printing_;
   Printer& printer_;
   ErrorHandler& errors_;
+  const TextIndex upper_;
   const TextIndex padded_;
 };
 
