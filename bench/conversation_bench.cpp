@@ -86,14 +86,16 @@ int main(int argc, char** argv) {
   ponder::MemoryPlatform platform;
   int typed = 0;
   long afterFirstThousand = 0;
+  long atLastReply = 0;
   platform.onWait([&](ponder::MemoryPlatform& p) {
     if (p.pendingKeys() > 0) return;
     if (typed == 1000) afterFirstThousand = residentKb();
     if (typed == 0) {
       p.typeLine("n");  // no listing
-    } else if (typed == 13) {
+    } else if (typed == 14) {  // the opening reply, then twelve counted ones
       p.typeLine("yes");  // go on at the continue prompt
     } else if (typed > kReplyCount) {
+      atLastReply = residentKb();
       p.typeLine("bye");
     } else {
       p.typeLine(kReplies[typed % (sizeof kReplies / sizeof kReplies[0])]);
@@ -104,13 +106,12 @@ int main(int argc, char** argv) {
   ponder::Conversation conversation(platform, {1u, 1.0});
   conversation.run();
   double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-  long atEnd = residentKb();
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   std::printf("%d replies in %.2f s (%.1f us per reply)\n", kReplyCount, seconds,
               seconds * 1e6 / kReplyCount);
   std::printf("peak resident memory: %.2f MB (target < 8 MB)\n", usage.ru_maxrss / 1024.0);
   std::printf("resident after 1000 replies: %ld kB, after %d: %ld kB (growth %ld kB)\n",
-              afterFirstThousand, kReplyCount, atEnd, atEnd - afterFirstThousand);
+              afterFirstThousand, kReplyCount, atLastReply, atLastReply - afterFirstThousand);
   return 0;
 }

@@ -73,6 +73,7 @@ std::string MemoryPlatform::takeKey() {
 }
 
 std::string MemoryPlatform::pollKey() {
+  if (waitStart_ < 0 && observer_) observer_(*this);
   if (keys_.empty()) return {};
   if (waitStart_ < 0) waitStart_ = now_;
   if (now_ >= waitStart_ + keys_.front().delay) return takeKey();
