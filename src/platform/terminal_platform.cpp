@@ -87,7 +87,7 @@ int checkedTerminal() {
   if (!terminalSize(rows, width))
     throw TerminalUnsuitable("cannot tell the size of this terminal");
   if (rows < Screen::kScrollRows || width < Screen::kColumns)
-    throw TerminalUnsuitable("the terminal must be at least 80 width by 24 rows (it is " +
+    throw TerminalUnsuitable("the terminal must be at least 80 columns by 24 rows (it is " +
                              std::to_string(width) + " by " + std::to_string(rows) + ")");
   return STDOUT_FILENO;
 }

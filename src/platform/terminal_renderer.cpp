@@ -46,7 +46,7 @@ void TerminalRenderer::draw(const Screen& screen, int rows, int width) {
   if (rows < Screen::kScrollRows || width < Screen::kColumns) {
     if (!tooSmallShown_) {
       put("clear");
-      std::fputs("ponder needs a terminal of at least 80 width and 24 rows.\r\n", out_);
+      std::fputs("ponder needs a terminal of at least 80 columns and 24 rows.\r\n", out_);
       std::fputs("Please make this window larger.", out_);
       flush();
       tooSmallShown_ = true;
