@@ -66,10 +66,22 @@ long residentKb() {
 }
 
 const char* const kReplies[] = {
-    "I feel like a fierce dream", "It was terrible!", "Maybe tomorrow?", "I am happy.",
-    "nothing", "my mother never listens to me", "hello", "You are a machine", "Sooo true",
-    "I can't and I won't", "What will become of us in the end of all this?", "Well...",
-    "the garden was lovely and bright", "I don't know", "It is not so", "",
+    "I feel like a fierce dream",
+    "It was terrible!",
+    "Maybe tomorrow?",
+    "I am happy.",
+    "nothing",
+    "my mother never listens to me",
+    "hello",
+    "You are a machine",
+    "Sooo true",
+    "I can't and I won't",
+    "What will become of us in the end of all this?",
+    "Well...",
+    "the garden was lovely and bright",
+    "I don't know",
+    "It is not so",
+    "",
 };
 
 }  // namespace
@@ -91,9 +103,9 @@ int main(int argc, char** argv) {
     if (p.pendingKeys() > 0) return;
     if (typed == 1000) afterFirstThousand = residentKb();
     if (typed == 0) {
-      p.typeLine("n");  // no listing
+      p.typeLine("n");         // no listing
     } else if (typed == 14) {  // the opening reply, then twelve counted ones
-      p.typeLine("yes");  // go on at the continue prompt
+      p.typeLine("yes");       // go on at the continue prompt
     } else if (typed > kReplyCount) {
       atLastReply = residentKb();
       p.typeLine("bye");

@@ -3,7 +3,9 @@
 namespace ponder {
 namespace {
 
-bool hasVowel(const std::string& upper) { return upper.find_first_of("AEIOUY") != std::string::npos; }
+bool hasVowel(const std::string& upper) {
+  return upper.find_first_of("AEIOUY") != std::string::npos;
+}
 
 // One character three times in a row; runs of dots and of blanks do not count.
 bool hasTriple(const std::string& upper) {

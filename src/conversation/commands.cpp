@@ -8,8 +8,19 @@ namespace ponder {
 namespace {
 
 enum class Test { equal, contains };
-enum class Effect { farewell, diagsOff, diagsOn, diagsPrint, timerOff, timerOn, faster, slower,
-                    printOff, printOn, help };
+enum class Effect {
+  farewell,
+  diagsOff,
+  diagsOn,
+  diagsPrint,
+  timerOff,
+  timerOn,
+  faster,
+  slower,
+  printOff,
+  printOn,
+  help
+};
 
 struct CommandRow {
   std::initializer_list<std::string_view> literals;

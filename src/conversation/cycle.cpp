@@ -16,7 +16,9 @@ void showLine(Screen& screen, std::string_view text) {
   screen.endLine();
 }
 
-bool drawIsOneThird(Random& random) { return std::floor(3.0 * random.next()) == 1.0; }
+bool drawIsOneThird(Random& random) {
+  return std::floor(3.0 * random.next()) == 1.0;
+}
 
 }  // namespace
 
@@ -86,8 +88,8 @@ bool Conversation::turn() {
     return false;
   }
   if (!screenReply(state_.selection, state_.reply, state_.response)) {
-    tagReply(state_.reply, state_.words, state_.tags, state_.display.diagMode,
-             platform_.printer(), recovery_);
+    tagReply(state_.reply, state_.words, state_.tags, state_.display.diagMode, platform_.printer(),
+             recovery_);
     selectResponse(state_.selection, state_.reply, state_.tags, state_.words, state_.random,
                    state_.response);
   }

@@ -29,7 +29,8 @@ void ErrorRecovery::recoverFromError(int number) {
   screen.endLine();
   std::string answer = lineInput(platform_, " Would you like to return to DOS?   (Y or N)");
   if (upperCase(answer.substr(0, 1)) != "N")
-    throw ProgramExit(1, "ended at the user's choice after printer error " + std::to_string(number));
+    throw ProgramExit(1,
+                      "ended at the user's choice after printer error " + std::to_string(number));
   screen.endLine();
   screen.printText("Returning to your program run...");
   screen.endLine();

@@ -10,7 +10,8 @@ namespace ponder {
 
 class ErrorRecovery : public ErrorHandler {
  public:
-  ErrorRecovery(Platform& platform, ConversationState& state) : platform_(platform), state_(state) {}
+  ErrorRecovery(Platform& platform, ConversationState& state)
+      : platform_(platform), state_(state) {}
 
   // Returns to let the program go on after the failed action, or throws
   // ProgramExit. An error while the recovery runs ends the program.

@@ -70,9 +70,9 @@ void closeDown(Session& session) {
   screen.moveCursor(5, 3);
 
   const auto& notice = kClosingNotice;
-  for (std::string_view line : {notice[0], notice[1], notice[2], std::string_view{}, notice[3],
-                                notice[4], notice[5], notice[6], std::string_view{},
-                                std::string_view{}, notice[7], std::string_view{}})
+  for (std::string_view line :
+       {notice[0], notice[1], notice[2], std::string_view{}, notice[3], notice[4], notice[5],
+        notice[6], std::string_view{}, std::string_view{}, notice[7], std::string_view{}})
     show(session, line);
   pauseUnit(platform, state.pacing);
   show(session, notice[8]);

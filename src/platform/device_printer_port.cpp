@@ -30,7 +30,9 @@ int errorNumberFor(int err) {
 DevicePrinterPort::DevicePrinterPort(std::string destination, std::function<void()> whileBlocked)
     : destination_(std::move(destination)), whileBlocked_(std::move(whileBlocked)) {}
 
-DevicePrinterPort::~DevicePrinterPort() { close(); }
+DevicePrinterPort::~DevicePrinterPort() {
+  close();
+}
 
 void DevicePrinterPort::open() {
   if (!destination_.empty() && destination_[0] == '|') {
@@ -51,7 +53,8 @@ void DevicePrinterPort::open() {
     ::close(fds[0]);
     if (rc != 0) {
       ::close(fds[1]);
-      throw RuntimeError(kErrorCannotOpen, std::string("cannot start spooler: ") + std::strerror(rc));
+      throw RuntimeError(kErrorCannotOpen,
+                         std::string("cannot start spooler: ") + std::strerror(rc));
     }
     fcntl(fds[1], F_SETFL, fcntl(fds[1], F_GETFL) | O_NONBLOCK);
     fd_ = fds[1];
@@ -59,8 +62,8 @@ void DevicePrinterPort::open() {
     return;
   }
   // A listing holds a private conversation: a new file is readable by its owner alone.
-  fd_ = ::open(destination_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOCTTY | O_NONBLOCK | O_CLOEXEC,
-               0600);
+  fd_ = ::open(destination_.c_str(),
+               O_WRONLY | O_CREAT | O_APPEND | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0600);
   if (fd_ < 0)
     throw RuntimeError(kErrorCannotOpen,
                        "cannot open " + destination_ + ": " + std::strerror(errno));

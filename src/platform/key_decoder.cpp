@@ -7,7 +7,9 @@ namespace {
 
 constexpr char kEsc = '\x1b';
 
-std::string ext(unsigned char scan) { return keys::extended(scan); }
+std::string ext(unsigned char scan) {
+  return keys::extended(scan);
+}
 
 // Length of a complete CSI (ESC [ ... final) or SS3 (ESC O x) sequence at the
 // start of `s`, 0 when it is not complete yet.
@@ -27,6 +29,7 @@ std::size_t controlSequenceLength(std::string_view s) {
 KeyDecoder::KeyDecoder(std::vector<KeySequence> sequences) : sequences_(std::move(sequences)) {}
 
 std::vector<KeySequence> KeyDecoder::standardKeySequences() {
+  // clang-format off
   std::vector<KeySequence> table = {
       {"\x1b[D", ext(keys::kScanLeft)},   {"\x1bOD", ext(keys::kScanLeft)},
       {"\x1b[C", ext(keys::kScanRight)},  {"\x1bOC", ext(keys::kScanRight)},
@@ -44,6 +47,7 @@ std::vector<KeySequence> KeyDecoder::standardKeySequences() {
       {"\x1b[[E", ext(63)}, {"\x1b[15~", ext(63)}, {"\x1b[17~", ext(64)}, {"\x1b[18~", ext(65)},
       {"\x1b[19~", ext(66)}, {"\x1b[20~", ext(67)}, {"\x1b[21~", ext(68)},
   };
+  // clang-format on
   return table;
 }
 

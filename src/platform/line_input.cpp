@@ -14,7 +14,8 @@ std::string answerText(const std::string& line) {
   if (start == std::string::npos) return {};
   if (line[start] == '"') {
     std::size_t close = line.find('"', start + 1);
-    return line.substr(start + 1, close == std::string::npos ? std::string::npos : close - start - 1);
+    return line.substr(start + 1,
+                       close == std::string::npos ? std::string::npos : close - start - 1);
   }
   std::size_t comma = line.find(',', start);
   return line.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
@@ -40,8 +41,8 @@ std::string lineInput(Platform& platform, std::string_view prompt) {
     std::string key = platform.waitKey(kForever);
     if (key.empty()) continue;
     auto first = static_cast<unsigned char>(key[0]);
-    bool left = key.size() == 2 && first == 0 &&
-                static_cast<unsigned char>(key[1]) == keys::kScanLeft;
+    bool left =
+        key.size() == 2 && first == 0 && static_cast<unsigned char>(key[1]) == keys::kScanLeft;
     if (key.size() == 1 && first == keys::kEnter) break;
     if ((key.size() == 1 && first == keys::kBackspace) || left) {
       if (!line.empty()) eraseLast();

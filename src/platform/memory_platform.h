@@ -78,8 +78,8 @@ class MemoryPlatform : public Platform {
   double waitStart_ = -1;  // when the program began waiting for the next key
   double now_ = 0;
   double slept_ = 0;
-  long wallDays_ = 0;              // days since 1970-01-01 at monotonic 0
-  double wallSecondsAtZero_ = 0;   // seconds since midnight at monotonic 0
+  long wallDays_ = 0;             // days since 1970-01-01 at monotonic 0
+  double wallSecondsAtZero_ = 0;  // seconds since midnight at monotonic 0
   std::function<void()> timerHandler_;
   double timerDue_ = 0;
   std::function<void(MemoryPlatform&)> observer_;

@@ -21,7 +21,9 @@ inline constexpr char kEscape = 27;
 inline constexpr unsigned char kScanUp = 72, kScanDown = 80, kScanLeft = 75, kScanRight = 77,
                                kScanHome = 71, kScanEnd = 79, kScanInsert = 82, kScanDelete = 83,
                                kScanPageUp = 73, kScanPageDown = 81, kScanF1 = 59;
-inline std::string extended(unsigned char scan) { return std::string{'\0', static_cast<char>(scan)}; }
+inline std::string extended(unsigned char scan) {
+  return std::string{'\0', static_cast<char>(scan)};
+}
 }  // namespace keys
 
 inline constexpr double kForever = std::numeric_limits<double>::infinity();

@@ -28,6 +28,8 @@ void Printer::printerNumber(long number) {
   printerText(text);
 }
 
-void Printer::printerCodes(std::string_view bytes) { port_->write(bytes); }
+void Printer::printerCodes(std::string_view bytes) {
+  port_->write(bytes);
+}
 
 }  // namespace ponder

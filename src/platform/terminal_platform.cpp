@@ -55,6 +55,7 @@ std::vector<KeySequence> keySequences() {
     const char* capability;
     unsigned char scan;
   };
+  // clang-format off
   constexpr Named kNamed[] = {
       {"kcub1", keys::kScanLeft},    {"kcuf1", keys::kScanRight},  {"kcuu1", keys::kScanUp},
       {"kcud1", keys::kScanDown},    {"khome", keys::kScanHome},   {"kend", keys::kScanEnd},
@@ -62,6 +63,7 @@ std::vector<KeySequence> keySequences() {
       {"knp", keys::kScanPageDown},  {"kf1", 59}, {"kf2", 60}, {"kf3", 61}, {"kf4", 62},
       {"kf5", 63}, {"kf6", 64}, {"kf7", 65}, {"kf8", 66}, {"kf9", 67}, {"kf10", 68},
   };
+  // clang-format on
   std::vector<KeySequence> table;
   for (const auto& named : kNamed) {
     char* value = tigetstr(const_cast<char*>(named.capability));
@@ -84,8 +86,7 @@ int checkedTerminal() {
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
     throw TerminalUnsuitable("standard input and output must be a terminal");
   int rows = 0, width = 0;
-  if (!terminalSize(rows, width))
-    throw TerminalUnsuitable("cannot tell the size of this terminal");
+  if (!terminalSize(rows, width)) throw TerminalUnsuitable("cannot tell the size of this terminal");
   if (rows < Screen::kScrollRows || width < Screen::kColumns)
     throw TerminalUnsuitable("the terminal must be at least 80 columns by 24 rows (it is " +
                              std::to_string(width) + " by " + std::to_string(rows) + ")");
@@ -151,7 +152,9 @@ void TerminalPlatform::querySize() {
   renderer_.invalidate();
 }
 
-void TerminalPlatform::present() { renderer_.draw(screen_, rows_, columns_); }
+void TerminalPlatform::present() {
+  renderer_.draw(screen_, rows_, columns_);
+}
 
 void TerminalPlatform::suspend() {
   leaveRawMode();
@@ -210,9 +213,11 @@ std::string TerminalPlatform::waitFor(double deadline, bool forKey) {
     if (current >= deadline) return {};
     double wake = deadline;
     if (timerHandler_) wake = std::min(wake, timerDue_);
-    if (forKey && decoder_.waitingForSequence()) wake = std::min(wake, lastInputAt_ + kEscapeWaitSeconds);
+    if (forKey && decoder_.waitingForSequence())
+      wake = std::min(wake, lastInputAt_ + kEscapeWaitSeconds);
     int timeout = -1;
-    if (std::isfinite(wake)) timeout = static_cast<int>(std::ceil(std::max(0.0, wake - current) * 1000.0));
+    if (std::isfinite(wake))
+      timeout = static_cast<int>(std::ceil(std::max(0.0, wake - current) * 1000.0));
     pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {gSignalPipe[0], POLLIN, 0}};
     int ready = ::poll(fds, 2, timeout);
     if (ready < 0 && errno != EINTR) throw ProgramExit(1, "the terminal has closed");
@@ -231,9 +236,13 @@ std::string TerminalPlatform::pollKey() {
   return decoder_.next(now() - lastInputAt_ >= kEscapeWaitSeconds);
 }
 
-std::string TerminalPlatform::waitKey(double deadline) { return waitFor(deadline, true); }
+std::string TerminalPlatform::waitKey(double deadline) {
+  return waitFor(deadline, true);
+}
 
-void TerminalPlatform::sleepUntil(double deadline) { waitFor(deadline, false); }
+void TerminalPlatform::sleepUntil(double deadline) {
+  waitFor(deadline, false);
+}
 
 double TerminalPlatform::now() {
   using namespace std::chrono;

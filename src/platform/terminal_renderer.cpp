@@ -16,7 +16,9 @@ const char* capability(const char* name) {
 }
 
 // What a cell shows: plain ASCII as itself, anything else as a stand-in.
-char shown(unsigned char c) { return c >= 32 && c < 127 ? static_cast<char>(c) : '?'; }
+char shown(unsigned char c) {
+  return c >= 32 && c < 127 ? static_cast<char>(c) : '?';
+}
 
 }  // namespace
 

@@ -9,25 +9,29 @@
 
 namespace ponder {
 
+// clang-format off
 enum class Family {
   GEH, GEC, GEE, GEO, RES, BRI, LON, EXC, QUE, PAS,
   FUT, UNC, NEG, EGO, FEE, FE2, FEB, PEJ, FEA, FEF,
 };
+// clang-format on
 inline constexpr int kFamilyCount = 20;
 
 // The three-letter code of `family`, as familyCode holds it.
 std::string_view familyCode(Family family);
 
 // A question source: a bank with a position of its own. PEJ reads the FEB bank.
+// clang-format off
 enum class Source {
   GEH, GEC, GEE, GEO, RES, BRI, LON, EXC, QUE, PAS,
   FUT, UNC, NEG, FEE, FE2, FEB, PEJ, FEA, FEF, UnusualWord, OnlyAProgram,
 };
+// clang-format on
 inline constexpr int kSourceCount = 21;
 
 struct QuestionRotation {
-  std::array<int, 29> questionOrder{};            // entries 1..28, each 1..7
-  std::array<int, kSourceCount> bankPosition{};   // 0..28 per source
+  std::array<int, 29> questionOrder{};           // entries 1..28, each 1..7
+  std::array<int, kSourceCount> bankPosition{};  // 0..28 per source
 };
 
 // Builds questionOrder from `random`, then draws every starting position in

@@ -10,10 +10,12 @@ struct StartingWait {
 
 // In the order of Wait: GEH GEC GEE RES BRI LON EXC QUE PAS FUT UNC NEG EGO
 // feeling FEB PEJ.
+// clang-format off
 constexpr std::array<StartingWait, kWaitCount> kStartingWaits{{
     {2, 0}, {3, 1}, {3, 1}, {7, 7}, {2, 0}, {2, 0}, {3, 0}, {4, 2},
     {4, 0}, {3, 0}, {2, 0}, {3, 2}, {7, 2}, {4, 0}, {3, 0}, {2, 1},
 }};
+// clang-format on
 
 }  // namespace
 
@@ -24,7 +26,9 @@ void initFamilyWaits(FamilyWaits& waits) {
   }
 }
 
-void restartWait(FamilyWaits& waits, Wait wait) { waits.count(wait) = waits.setting(wait); }
+void restartWait(FamilyWaits& waits, Wait wait) {
+  waits.count(wait) = waits.setting(wait);
+}
 
 void turnBookkeeping(FamilyWaits& waits) {
   for (int& count : waits.waitCount) --count;

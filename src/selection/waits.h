@@ -6,7 +6,9 @@
 
 namespace ponder {
 
+// clang-format off
 enum class Wait { GEH, GEC, GEE, RES, BRI, LON, EXC, QUE, PAS, FUT, UNC, NEG, EGO, Feeling, FEB, PEJ };
+// clang-format on
 inline constexpr int kWaitCount = 16;
 
 struct FamilyWaits {

@@ -25,9 +25,9 @@ struct CommandFixture {
 
 TEST(Commands, FarewellAndOrdinaryReplies) {
   CommandFixture f;
-  for (const char* text : {"bye", "Bye", "BYE", "goodbye", "goodby", "good night", "quit", "end",
-                           "exit", "it is past my bedtime", "bye.", "goodbye.", "good bye.",
-                           "ok bye. see you"})
+  for (const char* text :
+       {"bye", "Bye", "BYE", "goodbye", "goodby", "good night", "quit", "end", "exit",
+        "it is past my bedtime", "bye.", "goodbye.", "good bye.", "ok bye. see you"})
     EXPECT_EQ(f.say(text), CommandResult::farewell) << text;
   for (const char* text : {"bye!", "goodbye!", "good bye", "the end", "quit it", "maybe.", " bye",
                            "end ", "", "timer on"})
@@ -58,8 +58,8 @@ TEST(Commands, TimeBaseArithmetic) {
     float before;
     const char* command;
     float after;
-  } cases[] = {{1500, "slower", 1799}, {1500, "faster", 1201}, {10, "slower", 11},
-               {5, "slower", 5},       {5, "faster", 5},       {1, "faster", 1},
+  } cases[] = {{1500, "slower", 1799}, {1500, "faster", 1201},  {10, "slower", 11},
+               {5, "slower", 5},       {5, "faster", 5},        {1, "faster", 1},
                {1, "slower", 1},       {1500.5, "slower", 1800}};
   for (const auto& c : cases) {
     CommandFixture f;
@@ -88,7 +88,7 @@ TEST(ClockText, AmAndPmRules) {
   struct Case {
     const char* time;
     const char* text;
-  } cases[] = {{"09:05:10", "09:05 am"}, {"00:40:00", "00:40 am"}, {"12:30:59", "12:30 am"},
+  } cases[] = {{"09:05:10", "09:05 am"}, {"00:40:00", "00:40 am"},  {"12:30:59", "12:30 am"},
                {"13:07:00", " 1:07 pm"}, {"23:59:59", " 11:59 pm"}, {"12:00:00", "12:00 am"}};
   for (const auto& c : cases) EXPECT_EQ(clockText(c.time), c.text) << c.time;
 }

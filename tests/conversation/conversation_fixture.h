@@ -53,10 +53,14 @@ struct ConversationRun {
 
 // Listing bytes of one reply and one response, diagnostics off.
 inline std::string listedReply(std::string_view reply) {
-  return "\x1b" "F\r\n    " + std::string(reply) + "\r\n";
+  return "\x1b"
+         "F\r\n    " +
+         std::string(reply) + "\r\n";
 }
 inline std::string listedResponse(std::string_view response) {
-  return "\x1b" "E\r\n    " + std::string(response) + "\r\n";
+  return "\x1b"
+         "E\r\n    " +
+         std::string(response) + "\r\n";
 }
 inline const std::string kStartListing = std::string("\x18\x1b<\x1b@\x1bN\x09\r\n");
 inline const std::string kEndListing = std::string("\x0c\x1b@\r\n");

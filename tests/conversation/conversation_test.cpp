@@ -13,9 +13,10 @@ TEST(Conversation, GreetingOpeningExchangeAndFarewellOnScreenAndListing) {
 
   // The greeting and the listing question, before the first answer is typed.
   ASSERT_FALSE(run.screens.empty());
-  EXPECT_EQ(run.screens[0],
-            "\n\n   Hello!\n\n   Do you want a printed listing of this interaction?  (Y/N) [N] ?\n" +
-                std::string(19, '\n'));
+  EXPECT_EQ(
+      run.screens[0],
+      "\n\n   Hello!\n\n   Do you want a printed listing of this interaction?  (Y/N) [N] ?\n" +
+          std::string(19, '\n'));
   EXPECT_TRUE(run.everShown("\n\n  And what's on your mind today?\n\n\n  -\n"));
   EXPECT_TRUE(run.everShown("  I could not say\n\n  Oh?\n\n\n  -\n"));
 
@@ -39,12 +40,19 @@ TEST(Conversation, GreetingOpeningExchangeAndFarewellOnScreenAndListing) {
                          listedReply("bye") +
                          listedResponse("Well, goodbye to you.  Say hello again any time.") +
                          listedResponse("") + listedResponse("");
-  for (std::string_view line : {notice[0], notice[1], notice[2], std::string_view{}, notice[3],
-                                notice[4], notice[5], notice[6], std::string_view{},
-                                std::string_view{}, notice[7], std::string_view{}, notice[8],
-                                notice[9], std::string_view{}})
-    expected += "\x1b" "E    " + std::string(line) + "\r\n";
-  expected += "\x1b" "E    Date  03-07-2001    1:07 pm\r\n\x1b" "E    \r\n" + kEndListing;
+  for (std::string_view line :
+       {notice[0], notice[1], notice[2], std::string_view{}, notice[3], notice[4], notice[5],
+        notice[6], std::string_view{}, std::string_view{}, notice[7], std::string_view{}, notice[8],
+        notice[9], std::string_view{}})
+    expected +=
+        "\x1b"
+        "E    " +
+        std::string(line) + "\r\n";
+  expected +=
+      "\x1b"
+      "E    Date  03-07-2001    1:07 pm\r\n\x1b"
+      "E    \r\n" +
+      kEndListing;
   EXPECT_EQ(run.listing(), expected);
 }
 
@@ -95,9 +103,9 @@ TEST(Conversation, ContinuePromptComesOnceAtTheTwelfthCountedReply) {
       for (int i = 13; i <= 30; ++i) run.type({"reply number " + std::to_string(i)});
     run.type({"bye"});
     ASSERT_EQ(run.run(), 0);
-    EXPECT_TRUE(run.everShown(
-        "  Hmmm.\n\n\n  Well.  This has been interesting.\n\n"
-        "  Would you like to continue?    (y or n)\n\n\n?\n"))
+    EXPECT_TRUE(
+        run.everShown("  Hmmm.\n\n\n  Well.  This has been interesting.\n\n"
+                      "  Would you like to continue?    (y or n)\n\n\n?\n"))
         << answer;
     bool goesOn = std::string(answer) == "sure";
     EXPECT_EQ(run.everShown("   All right.  To leave at any time just type 'goodbye'.\n\n"
@@ -147,11 +155,11 @@ TEST(Conversation, OtherPrinterErrorsAskAndTheUserChooses) {
       if (waits == 3 + 8) screenAtQuestion = ConversationRun::screenText(p.screen());
     });
     EXPECT_EQ(run.run(), c.status) << c.answer;
-    EXPECT_NE(screenAtQuestion.find(
-                  "  opening\n\n\n DOS is returning an error.\n\n"
-                  " Would you like to return to DOS?   (Y or N)?\n"),
+    EXPECT_NE(screenAtQuestion.find("  opening\n\n\n DOS is returning an error.\n\n"
+                                    " Would you like to return to DOS?   (Y or N)?\n"),
               std::string::npos)
-        << c.answer << "\n" << screenAtQuestion;
+        << c.answer << "\n"
+        << screenAtQuestion;
     // The reply's second line is still tried; nothing after it reaches the
     // listing, not even its closing codes.
     std::string expected = kStartListing + listedResponse("And what's on your mind today?");

@@ -1,9 +1,9 @@
 // The command line of the real program.
 
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <cstdio>
-#include <gtest/gtest.h>
 #include <string>
 
 namespace {
@@ -35,9 +35,9 @@ TEST(Options, HelpAndVersion) {
 }
 
 TEST(Options, BadOptionsExitWithStatusTwoAndTheUsage) {
-  for (const char* args : {"--bogus", "extra", "--seed", "--seed -1", "--seed 4294967296",
-                           "--seed 12x", "--time-base 0", "--time-base 0.5", "--time-base abc",
-                           "--printer ''", "--help=yes"}) {
+  for (const char* args :
+       {"--bogus", "extra", "--seed", "--seed -1", "--seed 4294967296", "--seed 12x",
+        "--time-base 0", "--time-base 0.5", "--time-base abc", "--printer ''", "--help=yes"}) {
     Result r = runPonder(args);
     EXPECT_EQ(r.status, 2) << args;
     EXPECT_EQ(r.out.rfind("ponder: ", 0), 0u) << args << ": " << r.out;

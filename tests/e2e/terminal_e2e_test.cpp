@@ -2,6 +2,7 @@
 // emulator library, as a person at a terminal would see it.
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -13,7 +14,6 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <gtest/gtest.h>
 #include <sstream>
 #include <string>
 
@@ -166,9 +166,15 @@ TEST_F(TerminalEndToEnd, ShortConversationFromGreetingToDateLine) {
 
   std::string bytes = readFile(listing);
   EXPECT_EQ(bytes.substr(0, 9), std::string("\x18\x1b<\x1b@\x1bN\x09\r\n", 10).substr(0, 9));
-  EXPECT_NE(bytes.find("\x1b" "E\r\n    And what's on your mind today?\r\n"), std::string::npos);
-  EXPECT_NE(bytes.find("\x1b" "F\r\n    nothing much\r\n"), std::string::npos);
-  EXPECT_NE(bytes.find("\x1b" "F\r\n    bye\r\n"), std::string::npos);
+  EXPECT_NE(bytes.find("\x1b"
+                       "E\r\n    And what's on your mind today?\r\n"),
+            std::string::npos);
+  EXPECT_NE(bytes.find("\x1b"
+                       "F\r\n    nothing much\r\n"),
+            std::string::npos);
+  EXPECT_NE(bytes.find("\x1b"
+                       "F\r\n    bye\r\n"),
+            std::string::npos);
   EXPECT_EQ(bytes.substr(bytes.size() - 5), "\x0c\x1b@\r\n");
 }
 

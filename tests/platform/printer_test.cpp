@@ -1,13 +1,13 @@
 #include "platform/printer.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <gtest/gtest.h>
 #include <memory>
 #include <sstream>
 #include <thread>
@@ -45,12 +45,17 @@ TEST(Printer, ColumnRule) {
 
 TEST(Printer, CodesTakeNoColumnAndNumbersHaveTheirBlanks) {
   MemoryPrinter m;
-  m.printer.printerCodes("\x1b" "E");
+  m.printer.printerCodes(
+      "\x1b"
+      "E");
   m.printer.printerText(std::string(80, 'x'));
   m.printer.printerText("NEG(N) = ");
   m.printer.printerNumber(12);
   m.printer.printerNumber(-3);
-  EXPECT_EQ(m.port->bytes(), "\x1b" "E" + std::string(80, 'x') + "\r\nNEG(N) =  12 -3 ");
+  EXPECT_EQ(m.port->bytes(),
+            "\x1b"
+            "E" +
+                std::string(80, 'x') + "\r\nNEG(N) =  12 -3 ");
 }
 
 TEST(Printer, LongItemWrapsAtEightyColumns) {
@@ -62,8 +67,8 @@ TEST(Printer, LongItemWrapsAtEightyColumns) {
 
 class DevicePrinterPortTest : public ::testing::Test {
  protected:
-  std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                              ("ponder-printer-" + std::to_string(::getpid()));
+  std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("ponder-printer-" + std::to_string(::getpid()));
   void SetUp() override { std::filesystem::create_directories(dir); }
   void TearDown() override { std::filesystem::remove_all(dir); }
   static int errorOf(DevicePrinterPort& port, std::string_view bytes) {
