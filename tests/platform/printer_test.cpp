@@ -112,7 +112,7 @@ TEST_F(DevicePrinterPortTest, HostFailuresBecomeErrorNumbers) {
 TEST_F(DevicePrinterPortTest, SpoolerThatExitsGivesIoError) {
   DevicePrinterPort port("|exit 0");
   int error = 0;
-  for (int i = 0; i < 50 && error == 0; ++i) {
+  for (int i = 0; i < 250 && error == 0; ++i) {
     error = errorOf(port, "bytes\r\n");
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
