@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -88,9 +89,10 @@ Options parseOptions(int argc, char** argv) {
       char* end = nullptr;
       errno = 0;
       double base = std::strtod(text.c_str(), &end);
-      if (text.empty() || *end != '\0' || errno == ERANGE || !std::isfinite(base) || base < 1 ||
-          base > 1e7)
-        usageError("--time-base takes a number from 1 to 10000000, not '" + text + "'");
+      // The time base is kept in single precision, so it must fit there.
+      if (text.empty() || *end != '\0' || errno == ERANGE || !(base >= 1) ||
+          base > std::numeric_limits<float>::max())
+        usageError("--time-base takes a number of at least 1, not '" + text + "'");
       options.calibration.timeBase = base;
     } else {
       usageError("unknown argument '" + std::string(argv[i]) + "'");
