@@ -109,6 +109,18 @@ TEST_F(DevicePrinterPortTest, HostFailuresBecomeErrorNumbers) {
   EXPECT_NE(kErrorCannotOpen, kErrorDeviceIo);
 }
 
+TEST_F(DevicePrinterPortTest, DeviceThatAcceptsNothingForTenSecondsTimesOut) {
+  auto fifo = dir / "stuck";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);  // open, but never read
+  ASSERT_GE(reader, 0);
+  int blockedCalls = 0;
+  DevicePrinterPort port(fifo.string(), [&] { ++blockedCalls; });
+  EXPECT_EQ(errorOf(port, std::string(1 << 20, 'x')), kErrorDeviceTimeout);
+  EXPECT_GE(blockedCalls, 90);  // the caller could act on signals meanwhile
+  ::close(reader);
+}
+
 TEST_F(DevicePrinterPortTest, SpoolerThatExitsGivesIoError) {
   DevicePrinterPort port("|exit 0");
   int error = 0;
