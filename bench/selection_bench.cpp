@@ -19,6 +19,19 @@ struct IgnoreErrors : ErrorHandler {
   void recoverFromError(int) override {}
 };
 
+// Word lists, waits and rotation as start-up leaves them, with a fixed seed.
+struct Selection {
+  WordLists words;
+  SelectionState state;
+  Random random;
+  Selection() {
+    loadWordLists(words);
+    initFamilyWaits(state.waits);
+    random.seed(1987);
+    initQuestionRotation(state.rotation, random);
+  }
+};
+
 const std::vector<std::string> kReplies = {
     "I am feeling rather lost today.",
     "Maybe tomorrow will be better?",
@@ -39,13 +52,8 @@ const std::vector<std::string> kReplies = {
 };
 
 void TagAndSelect(benchmark::State& bench) {
-  WordLists words;
-  loadWordLists(words);
-  SelectionState state;
-  initFamilyWaits(state.waits);
-  Random random;
-  random.seed(1987);
-  initQuestionRotation(state.rotation, random);
+  Selection selection;
+  auto& [words, state, random] = selection;
   std::vector<ReplyRecord> replies;
   for (const std::string& typed : kReplies) {
     ReplyRecord record;
@@ -74,13 +82,8 @@ BENCHMARK(TagAndSelect)->Unit(benchmark::kMicrosecond);
 
 // Selection alone, from tags already made.
 void SelectOnly(benchmark::State& bench) {
-  WordLists words;
-  loadWordLists(words);
-  SelectionState state;
-  initFamilyWaits(state.waits);
-  Random random;
-  random.seed(1987);
-  initQuestionRotation(state.rotation, random);
+  Selection selection;
+  auto& [words, state, random] = selection;
   Printer printer(std::make_unique<MemoryPrinterPort>());
   IgnoreErrors errors;
   std::vector<ReplyRecord> replies;
