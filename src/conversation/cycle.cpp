@@ -4,17 +4,13 @@
 
 #include "console/line_editor.h"
 #include "conversation/commands.h"
+#include "conversation/output.h"
 #include "conversation/startup.h"
 
 namespace ponder {
 namespace {
 
 constexpr int kContinuePromptTurn = 12;
-
-void showLine(Screen& screen, std::string_view text) {
-  screen.printText(text);
-  screen.endLine();
-}
 
 bool drawIsOneThird(Random& random) {
   return std::floor(3.0 * random.next()) == 1.0;
@@ -40,8 +36,7 @@ void Conversation::openingExchange() {
   state_.response = "And what's on your mind today?";
   pauseTwoUnits(platform_, pacing);
   screen.endLine();
-  showResponse(platform_, recovery_, pacing, state_.display, state_.response,
-               state_.selection.familyCode, state_.tags.tagString);
+  showCurrentResponse(session_);
   screen.endLine();
   std::string typed;
   readReply(platform_, pacing, typed);
@@ -62,8 +57,7 @@ void Conversation::openingExchange() {
   pauseUnit(platform_, pacing);
   screen.endLine();
   screen.endLine();
-  showResponse(platform_, recovery_, pacing, state_.display, state_.response,
-               state_.selection.familyCode, state_.tags.tagString);
+  showCurrentResponse(session_);
 }
 
 bool Conversation::turn() {
@@ -103,8 +97,7 @@ void Conversation::respond() {
   turnBookkeeping(state_.selection.waits);
   thinkingPause(platform_, state_.pacing);
   screen.endLine();
-  showResponse(platform_, recovery_, state_.pacing, state_.display, state_.response,
-               state_.selection.familyCode, state_.tags.tagString);
+  showCurrentResponse(session_);
 }
 
 bool Conversation::continuePrompt() {

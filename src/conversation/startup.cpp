@@ -1,20 +1,14 @@
 #include "conversation/startup.h"
 
 #include "conversation/closing_notice.h"
+#include "conversation/output.h"
 
 namespace ponder {
 namespace {
 
 void show(Session& session, std::string_view text) {
-  ConversationState& state = session.state;
-  state.response = std::string(text);
-  showResponse(session.platform, session.errors, state.pacing, state.display, state.response,
-               state.selection.familyCode, state.tags.tagString);
-}
-
-void showLine(Screen& screen, std::string_view text) {
-  screen.printText(text);
-  screen.endLine();
+  session.state.response = std::string(text);
+  showCurrentResponse(session);
 }
 
 }  // namespace
