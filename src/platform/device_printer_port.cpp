@@ -21,7 +21,7 @@ namespace {
 constexpr int kStallMilliseconds = 10000;
 
 int errorNumberFor(int err) {
-  if (err == ENOSPC || err == EDQUOT) return kErrorOutOfPaper;
+  if (err == ENOSPC || err == EDQUOT || err == EFBIG) return kErrorOutOfPaper;
   return kErrorDeviceIo;
 }
 
