@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "console/line_editor.h"
+#include "console/word_diagnostics.h"
 #include "conversation/commands.h"
 #include "conversation/output.h"
 #include "conversation/startup.h"
@@ -82,8 +83,8 @@ bool Conversation::turn() {
     return false;
   }
   if (!screenReply(state_.selection, state_.reply, state_.response)) {
-    tagReply(state_.reply, state_.words, state_.tags, state_.display.diagMode, platform_.printer(),
-             recovery_);
+    tagReply(state_.reply, state_.words, state_.tags);
+    printWordDiagnostics(platform_, recovery_, state_.display, state_.tags);
     selectResponse(state_.selection, state_.reply, state_.tags, state_.words, state_.random,
                    state_.response);
   }

@@ -11,6 +11,7 @@
 #include "analysis/reply.h"
 #include "analysis/tagging.h"
 #include "analysis/word_lists.h"
+#include "console/word_diagnostics.h"
 #include "platform/memory_platform.h"
 #include "platform/printer.h"
 #include "platform/random.h"
@@ -27,7 +28,8 @@ struct Session {
   ponder::SelectionState selection;
   ponder::TagResult tags;
   ponder::Random random;
-  ponder::Printer printer{std::make_unique<ponder::MemoryPrinterPort>()};
+  ponder::MemoryPlatform platform;
+  ponder::DisplayState display{.diagMode = "P"};
   IgnoreErrors errors;
 
   Session() {
@@ -53,13 +55,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ponder::setReply(reply, typed);
   std::string response;
   if (!ponder::screenReply(session.selection, reply, response)) {
-    ponder::tagReply(reply, session.words, session.tags, "P", session.printer, session.errors);
+    ponder::tagReply(reply, session.words, session.tags);
+    ponder::printWordDiagnostics(session.platform, session.errors, session.display, session.tags);
     ponder::selectResponse(session.selection, reply, session.tags, session.words, session.random,
                            response);
   }
   ponder::turnBookkeeping(session.selection.waits);
   if (response.empty()) std::abort();
   // The listing would grow without end over a long run.
-  static_cast<ponder::MemoryPrinterPort&>(session.printer.port()).clearBytes();
+  session.platform.printerPort().clearBytes();
   return 0;
 }

@@ -4,19 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
-
 #include "analysis/tagging.h"
-#include "platform/memory_platform.h"
 #include "selection/cascade.h"
 #include "selection_fixture.h"
 
 namespace ponder {
 namespace {
-
-struct NoRecovery : ErrorHandler {
-  void recoverFromError(int) override {}
-};
 
 struct Turn {
   std::string reply;
@@ -35,15 +28,13 @@ std::vector<Turn> converse(std::uint32_t seed, const std::vector<std::string>& r
   random.seed(seed);
   initQuestionRotation(state.rotation, random);
   TagResult tags;
-  Printer printer(std::make_unique<MemoryPrinterPort>());
-  NoRecovery errors;
 
   std::vector<Turn> turns;
   for (const std::string& typed : replies) {
     const ReplyRecord reply = fixture::replyOf(typed);
     std::string response;
     if (!screenReply(state, reply, response)) {
-      tagReply(reply, words, tags, "N", printer, errors);
+      tagReply(reply, words, tags);
       selectResponse(state, reply, tags, words, random, response);
     }
     turnBookkeeping(state.waits);
