@@ -54,18 +54,12 @@ void TagAndSelect(benchmark::State& bench) {
     setReply(record, typed);
     replies.push_back(record);
   }
-  TagResult tags;
-  std::string response;
   std::size_t next = 0;
   for (auto _ : bench) {
     const ReplyRecord& reply = replies[next];
     next = (next + 1) % replies.size();
-    if (!screenReply(state, reply, response)) {
-      tagReply(reply, words, tags);
-      selectResponse(state, reply, tags, words, random, response);
-    }
-    turnBookkeeping(state.waits);
-    benchmark::DoNotOptimize(response.data());
+    Answer answer = answerReply(state, reply, words, random);
+    benchmark::DoNotOptimize(answer.response.data());
   }
   bench.SetItemsProcessed(static_cast<std::int64_t>(bench.iterations()));
   bench.SetLabel("time per reply");
@@ -89,7 +83,7 @@ void SelectOnly(benchmark::State& bench) {
   std::string response;
   std::size_t next = 0;
   for (auto _ : bench) {
-    selectResponse(state, replies[next], tagged[next], words, random, response);
+    response = selectResponse(state, replies[next], tagged[next], words, random);
     turnBookkeeping(state.waits);
     next = (next + 1) % replies.size();
     benchmark::DoNotOptimize(response.data());

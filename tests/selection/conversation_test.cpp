@@ -27,18 +27,11 @@ std::vector<Turn> converse(std::uint32_t seed, const std::vector<std::string>& r
   Random random;
   random.seed(seed);
   initQuestionRotation(state.rotation, random);
-  TagResult tags;
 
   std::vector<Turn> turns;
   for (const std::string& typed : replies) {
-    const ReplyRecord reply = fixture::replyOf(typed);
-    std::string response;
-    if (!screenReply(state, reply, response)) {
-      tagReply(reply, words, tags);
-      selectResponse(state, reply, tags, words, random, response);
-    }
-    turnBookkeeping(state.waits);
-    turns.push_back({typed, state.familyCode, state.contextCode, response});
+    Answer answer = answerReply(state, fixture::replyOf(typed), words, random);
+    turns.push_back({typed, state.familyCode, state.contextCode, std::move(answer.response)});
   }
   return turns;
 }
