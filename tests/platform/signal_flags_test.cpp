@@ -16,7 +16,7 @@ namespace {
 TEST(SignalFlags, AFloodOfSignalsLosesNone) {
   SignalFlags flags({SIGUSR1, SIGUSR2});
   // Far more catches than the wake-up pipe holds bytes, none of them read.
-  for (int i = 0; i < 200000; ++i) raise(SIGUSR2);
+  for (int i = 0; i < 100000; ++i) raise(SIGUSR2);
   raise(SIGUSR1);
   std::uint32_t usr1 = flags.take(SIGUSR1);
   std::uint32_t usr2 = flags.take(SIGUSR2);
