@@ -75,14 +75,14 @@ TerminalRenderer::TerminalRenderer(int fd) {
   int error = 0;
   if (setupterm(nullptr, fd, &error) != OK)
     throw std::runtime_error("this terminal type is not known (check TERM)");
+  // One line that names what is missing, as the terminfo entry says.
   std::string missing;
-  if (!capability("cup")) missing = "cursor addressing (cup)";
+  if (!capability("cup")) missing = "move the cursor (cup)";
   if (!capability("clear"))
-    missing += (missing.empty() ? "" : " and ") + std::string("clear-screen (clear)");
+    missing += (missing.empty() ? "" : " or ") + std::string("clear the screen (clear)");
   if (!missing.empty()) {
     const char* type = std::getenv("TERM");
-    throw std::runtime_error("the terminal type '" + std::string(type ? type : "") + "' has no " +
-                             missing + " in terminfo, which this program needs");
+    throw std::runtime_error("TERM=" + std::string(type ? type : "") + " cannot " + missing);
   }
   clearsToEnd_ = capability("el") != nullptr;
   for (int byte = 0; byte < 256; ++byte)
