@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/timerfd.h>
 #include <term.h>
 #include <unistd.h>
 
@@ -155,6 +156,7 @@ TerminalPlatform::TerminalPlatform(const std::string& printerDestination)
       decoder_(keySequences(), localeCharset()),
       signals_(caughtSignals()),
       out_(openOutput()),
+      clock_(::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC)),
       escapeDelay_(escapeDelay()) {
   printer_ = std::make_unique<Printer>(
       std::make_unique<DevicePrinterPort>(printerDestination, [this] { actOnSignals(); }));
@@ -174,6 +176,7 @@ TerminalPlatform::~TerminalPlatform() {
   // The listing is written through already; closing hands a spooler its end.
   printer_.reset();
   ::close(out_);
+  if (clock_ >= 0) ::close(clock_);
   // A signal that ends the program ends it now, as its default action would
   // have, with the terminal restored.
   if (int number = endingSignal(); number != 0) {
@@ -342,13 +345,31 @@ std::string TerminalPlatform::waitFor(double deadline, bool forKey) {
     double wake = deadline;
     if (timerHandler_) wake = std::min(wake, timerDue_);
     if (forKey && decoder_.waitingForSequence()) wake = std::min(wake, lastInputAt_ + escapeDelay_);
-    timespec timeout = timespecOf(wake - current);
-    pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {signals_.wakeFd(), POLLIN, 0}};
-    int ready = ::ppoll(fds, 2, std::isfinite(wake) ? &timeout : nullptr, nullptr);
-    if (ready < 0 && errno != EINTR)
-      throw ProgramExit(1, std::string("cannot wait for the terminal: ") + std::strerror(errno));
-    if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) readInput();
+    if (waitForInput(wake)) readInput();
   }
+}
+
+bool TerminalPlatform::waitForInput(double deadline) {
+  pollfd fds[3] = {{STDIN_FILENO, POLLIN, 0}, {signals_.wakeFd(), POLLIN, 0}, {clock_, POLLIN, 0}};
+  int ready = 0;
+  if (clock_ >= 0) {
+    // Poll's own time-out runs late by up to a thousandth of its length; a
+    // timer descriptor wakes at its deadline. now() reads the same clock.
+    itimerspec due{};
+    if (std::isfinite(deadline)) due.it_value = timespecOf(deadline);
+    timerfd_settime(clock_, TFD_TIMER_ABSTIME, &due, nullptr);
+    ready = ::ppoll(fds, 3, nullptr, nullptr);
+    std::uint64_t expirations = 0;
+    if (ready > 0 && (fds[2].revents & POLLIN) &&
+        ::read(clock_, &expirations, sizeof expirations) < 0 && errno != EAGAIN)
+      throw ProgramExit(1, std::string("cannot read the timer: ") + std::strerror(errno));
+  } else {
+    timespec timeout = timespecOf(deadline - now());
+    ready = ::ppoll(fds, 2, std::isfinite(deadline) ? &timeout : nullptr, nullptr);
+  }
+  if (ready < 0 && errno != EINTR)
+    throw ProgramExit(1, std::string("cannot wait for the terminal: ") + std::strerror(errno));
+  return ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR));
 }
 
 std::string TerminalPlatform::pollKey() {

@@ -53,6 +53,9 @@ class TerminalPlatform : public Platform {
  private:
   // Waits until `deadline`, a key (when `forKey`), or a timer tick (when not).
   std::string waitFor(double deadline, bool forKey);
+  // Sleeps until input or a signal comes or the clock reaches `deadline`
+  // (to the nanosecond); true when input is waiting.
+  bool waitForInput(double deadline);
   void readInput();
   void actOnSignals();
   // The first signal caught that ends the program, 0 when none.
@@ -74,7 +77,8 @@ class TerminalPlatform : public Platform {
   KeyDecoder decoder_;
   SignalFlags signals_;
   std::unique_ptr<Printer> printer_;
-  int out_ = -1;  // the terminal opened for this program's writes alone
+  int out_ = -1;    // the terminal opened for this program's writes alone
+  int clock_ = -1;  // a timer descriptor for the waits, -1 when there is none
   std::string unwritten_;
   termios saved_{};
   bool raw_ = false;
