@@ -36,7 +36,8 @@ double cpuSeconds() {
 
 // Runs inside the pseudo-terminal; reports through `out`.
 void measure(FILE* out) {
-  ponder::TerminalPlatform platform("/dev/null");
+  ponder::ListingReport listing;
+  ponder::TerminalPlatform platform({"/dev/null", true}, listing);
   ponder::PacingState pacing;
   ponder::Random random;
   int phase = 0;

@@ -100,6 +100,7 @@ void echoReplyToListing(Platform& platform, ErrorHandler& errors, const DisplayS
 
 void startListing(Platform& platform, ErrorHandler& errors) {
   Printer& printer = platform.printer();
+  printer.newListing();
   printerAction(errors, [&] {
     printer.printerCodes(kOpenListing);
     printer.printerEndLine();

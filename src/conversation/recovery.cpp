@@ -27,6 +27,9 @@ void ErrorRecovery::recoverFromError(int number) {
   screen.printText(" DOS is returning an error.");
   screen.endLine();
   screen.endLine();
+  // Keys typed while the printer stalled were meant for the conversation, not
+  // for this question: only what is typed once it shows answers it.
+  platform_.discardTypedKeys();
   std::string answer = lineInput(platform_, " Would you like to return to DOS?   (Y or N)");
   if (upperCase(answer.substr(0, 1)) != "N")
     throw ProgramExit(1,

@@ -80,6 +80,14 @@ std::string MemoryPlatform::pollKey() {
   return {};
 }
 
+void MemoryPlatform::discardTypedKeys() {
+  while (!keys_.empty() && (keys_.front().delay <= 0 ||
+                            (waitStart_ >= 0 && now_ >= waitStart_ + keys_.front().delay))) {
+    keys_.pop_front();
+    waitStart_ = -1;
+  }
+}
+
 std::string MemoryPlatform::waitKey(double deadline) {
   if (waitStart_ < 0 && observer_) observer_(*this);
   if (keys_.empty()) {

@@ -55,6 +55,8 @@ class MemoryPlatform : public Platform {
   Screen& screen() override { return screen_; }
   Printer& printer() override { return printer_; }
   std::string pollKey() override;
+  // Drops the keys typed ahead (queued with no delay); keys due later stay.
+  void discardTypedKeys() override;
   std::string waitKey(double deadline) override;
   double now() override { return now_; }
   void sleepUntil(double deadline) override;

@@ -41,6 +41,10 @@ class Platform {
   // Returns at once: "" when no key waits, else the next key.
   virtual std::string pollKey() = 0;
 
+  // Drops every key typed so far and not yet read, so that what comes next
+  // was typed after what the screen shows now.
+  virtual void discardTypedKeys() = 0;
+
   // Blocks until a key is there or the clock reaches `deadline` (then ""), with
   // the CPU idle. Throws ProgramExit when the keyboard has gone away.
   virtual std::string waitKey(double deadline) = 0;

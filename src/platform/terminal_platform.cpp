@@ -102,10 +102,10 @@ std::tm localNow() {
 
 }  // namespace
 
-TerminalPlatform::TerminalPlatform(const std::string& printerDestination)
+TerminalPlatform::TerminalPlatform(const ListingDestination& printer, ListingReport& report)
     : renderer_(checkedTerminal()), decoder_(keySequences()) {
   printer_ = std::make_unique<Printer>(
-      std::make_unique<DevicePrinterPort>(printerDestination, [this] { actOnSignals(); }));
+      std::make_unique<DevicePrinterPort>(printer, report, [this] { actOnSignals(); }));
   if (::pipe2(gSignalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
     throw TerminalUnsuitable(std::string("pipe: ") + std::strerror(errno));
   tcgetattr(STDIN_FILENO, &saved_);
@@ -234,6 +234,12 @@ std::string TerminalPlatform::pollKey() {
     if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) readInput();
   }
   return decoder_.next(now() - lastInputAt_ >= kEscapeWaitSeconds);
+}
+
+void TerminalPlatform::discardTypedKeys() {
+  tcflush(STDIN_FILENO, TCIFLUSH);
+  while (!decoder_.next(true).empty()) {
+  }
 }
 
 std::string TerminalPlatform::waitKey(double deadline) {

@@ -142,10 +142,15 @@ TEST(Conversation, OtherPrinterErrorsAskAndTheUserChooses) {
   struct Case {
     const char* answer;
     int status;
-  } cases[] = {{"n", 0}, {"  no thanks", 0}, {"y", 1}, {"", 1}, {",n", 1}};
+    bool typedDuringStall;  // a reply typed ahead while the printer stalled
+  } cases[] = {{"n", 0, false}, {"  no thanks", 0, false}, {"y", 1, false},
+               {"", 1, false},  {",n", 1, false},          {"n", 0, true}};
   for (const auto& c : cases) {
     ConversationRun run;
-    run.type({"y", "opening", c.answer, "second", "bye"});
+    run.type({"y", "opening"});
+    // Keys typed before the question shows do not answer it.
+    if (c.typedDuringStall) run.type({"yes"});
+    for (const char* line : {c.answer, "second", "bye"}) run.platform.typeLine(line, 0, 0.5);
     int waits = 0;
     std::string screenAtQuestion;
     run.platform.onWait([&](MemoryPlatform& p) {
