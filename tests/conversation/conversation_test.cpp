@@ -27,8 +27,12 @@ TEST(Conversation, GreetingOpeningExchangeAndFarewellOnScreenAndListing) {
   EXPECT_EQ(run.row(6), "  " + std::string(notice[1]));
   EXPECT_EQ(run.row(7), "  " + std::string(notice[2]));
   EXPECT_EQ(run.row(8), "");
-  EXPECT_EQ(run.row(9), "  " + std::string(notice[3]));
-  EXPECT_EQ(run.row(12), "  " + std::string(notice[6]));
+  // The address block: four lines indented by four blanks, saying where
+  // comments go.
+  EXPECT_EQ(run.row(9), "      ponder " PONDER_VERSION);
+  EXPECT_EQ(run.row(10), "      The README file that comes with ponder");
+  EXPECT_EQ(run.row(11), "      says how to reach the people who keep it,");
+  EXPECT_EQ(run.row(12), "      under \"Comments and suggestions\".");
   EXPECT_EQ(run.row(15), "  " + std::string(notice[7]));
   EXPECT_EQ(run.row(17), "  " + std::string(notice[8]));
   EXPECT_EQ(run.row(18), "  " + std::string(notice[9]));
