@@ -188,6 +188,14 @@ void DevicePrinterPort::openPath() {
   fd_ = fd;
 }
 
+std::string DevicePrinterPort::spoolerName() const {
+  // Built by appending: GCC 12 warns wrongly about a chain of + here.
+  std::string name = "'";
+  name.append(destination_.path, 1);
+  name += '\'';
+  return name;
+}
+
 bool DevicePrinterPort::spoolerEnded(double seconds) {
   return reap(spoolers_.back(), now() + seconds);
 }
@@ -202,7 +210,7 @@ void DevicePrinterPort::spoolerGone() {
   bool ended = spoolerEnded(kGoneWaitSeconds);
   const Spooler& spooler = spoolers_.back();
   long consumed = spoolerConsumed();
-  std::string command = "'" + destination_.path.substr(1) + "'";
+  std::string command = spoolerName();
   closeInput();
   closed_ = true;
   if (consumed > 0) report_.received = true;
@@ -292,7 +300,7 @@ void DevicePrinterPort::close() {
     // How the last spooler ends tells whether it took the listing.
     const Spooler& spooler = spoolers_.back();
     if (spooler.reaped && !(WIFEXITED(spooler.status) && WEXITSTATUS(spooler.status) == 0))
-      report_.stopped = "'" + destination_.path.substr(1) + "' " + endedText(spooler.status);
+      report_.stopped = spoolerName() + " " + endedText(spooler.status);
     else if (written_ > 0)
       report_.received = true;
   }

@@ -76,6 +76,8 @@ class DevicePrinterPort : public PrinterPort {
   bool spoolerEnded(double seconds = 0);
   // Reaps `spooler` if it ends before the clock reaches `deadline`.
   static bool reap(Spooler& spooler, double deadline);
+  // The spooler's command in quotes, for messages.
+  std::string spoolerName() const;
   // Bytes the current spooler has taken from its pipe.
   long spoolerConsumed() const;
   [[noreturn]] void fail(int number, const std::string& what);
