@@ -305,8 +305,7 @@ void DevicePrinterPort::close() {
       report_.received = true;
   }
   if (!running.empty())
-    report_.leftRunning =
-        "the spooler '" + destination_.path.substr(1) + "' (process " + running + ")";
+    report_.leftRunning = "the spooler " + spoolerName() + " (process " + running + ")";
   spoolers_.clear();
 }
 
