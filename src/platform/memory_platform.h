@@ -23,12 +23,16 @@ class MemoryPrinterPort : public PrinterPort {
   const std::string& bytes() const { return bytes_; }
   void clearBytes() { bytes_.clear(); }
   int failedWrites() const { return failedWrites_; }
+  // Each new listing (the listing question's yes, "print on") is counted.
+  void newListing() override { ++newListings_; }
+  int newListings() const { return newListings_; }
 
  private:
   std::string bytes_;
   int failNumber_ = 0;
   int failCount_ = 0;
   int failedWrites_ = 0;
+  int newListings_ = 0;
 };
 
 class MemoryPlatform : public Platform {

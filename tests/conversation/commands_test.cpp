@@ -48,6 +48,8 @@ TEST(Commands, SettingsChangeAndEndTheirLine) {
   f.say("print on");  // opens the listing again each time
   EXPECT_EQ(f.platform.printerPort().bytes(), std::string("\x18\x1b<\x1b@\x1bN\x09\r\n", 10) +
                                                   std::string("\x18\x1b<\x1b@\x1bN\x09\r\n", 10));
+  // Each is a new listing: a destination closed by a failure may open again.
+  EXPECT_EQ(f.platform.printerPort().newListings(), 2);
   f.say("print off");
   EXPECT_EQ(f.state.display.printerFlag, "N");
   EXPECT_EQ(f.platform.screen().cursorRow(), 7);
