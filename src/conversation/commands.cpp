@@ -74,8 +74,8 @@ void showHelp(Screen& screen) {
   screen.endLine();
 }
 
-}  // namespace
-
+// The whole part of timeBase x factor, computed exactly (the factor is the
+// double nearest 0.8 or 1.2), so "SLOWER" turns 1500 into 1799 everywhere.
 double wholePartOfProduct(double timeBase, double factor) {
   double product = timeBase * factor;
   // The rounded product can reach a whole number the exact one stays below.
@@ -84,6 +84,8 @@ double wholePartOfProduct(double timeBase, double factor) {
   if (whole == product && error < 0) whole -= 1;
   return whole;
 }
+
+}  // namespace
 
 CommandResult handleCommand(Session& session) {
   ConversationState& state = session.state;

@@ -36,8 +36,8 @@ void ErrorRecovery::recoverFromError(int number) {
   screen.endLine();
   screen.endLine();
   screen.endLine();
-  state_.pacing.timerFired = 1;
-  state_.pacing.pauseCounter = 3000;
+  // No pause is ever under way when a printer error comes, so there is no
+  // counting loop to cut short here.
   state_.display.printerFlag = "N";
 }
 

@@ -51,10 +51,10 @@ class MemoryPlatform : public Platform {
 
   MemoryPrinterPort& printerPort() { return *printerPort_; }
   double sleptSeconds() const { return slept_; }
+  bool timerRunning() const { return static_cast<bool>(timerHandler_); }
 
   Screen& screen() override { return screen_; }
   Printer& printer() override { return printer_; }
-  std::string pollKey() override;
   std::string waitKey(double deadline) override;
   double now() override { return now_; }
   void sleepUntil(double deadline) override;

@@ -43,9 +43,6 @@ class Platform {
   // The listing printer.
   virtual Printer& printer() = 0;
 
-  // Returns at once: "" when no key waits, else the next key.
-  virtual std::string pollKey() = 0;
-
   // Blocks until a key is there or the clock reaches `deadline` (then ""), with
   // the CPU idle. Throws ProgramExit when the keyboard has gone away.
   virtual std::string waitKey(double deadline) = 0;
@@ -61,6 +58,8 @@ class Platform {
   // Local date as MM-DD-YYYY and time as HH:MM:SS (24-hour clock).
   virtual std::string dateText() = 0;
   virtual std::string timeText() = 0;
+  // Whole seconds since local midnight, 0 to 86399: the time of timeText,
+  // with no fraction of a second.
   virtual double secondsSinceMidnight() = 0;
 
   // A timer event every second from now on; `handler` runs inside sleepUntil,

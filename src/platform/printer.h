@@ -35,8 +35,6 @@ class Printer {
   // Control codes: sent as they are, they take no column.
   void printerCodes(std::string_view bytes);
 
-  PrinterPort& port() { return *port_; }
-
  private:
   std::unique_ptr<PrinterPort> port_;
   int column_ = 0;  // printable characters on the current line

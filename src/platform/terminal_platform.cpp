@@ -229,15 +229,6 @@ std::string TerminalPlatform::waitFor(double deadline, bool forKey) {
   }
 }
 
-std::string TerminalPlatform::pollKey() {
-  pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {gSignalPipe[0], POLLIN, 0}};
-  if (::poll(fds, 2, 0) > 0) {
-    if (fds[1].revents & POLLIN) actOnSignals();
-    if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) readInput();
-  }
-  return decoder_.next(now() - lastInputAt_ >= kEscapeWaitSeconds);
-}
-
 std::string TerminalPlatform::waitKey(double deadline) {
   return waitFor(deadline, true);
 }

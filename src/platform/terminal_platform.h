@@ -33,7 +33,6 @@ class TerminalPlatform : public Platform {
 
   Screen& screen() override { return screen_; }
   Printer& printer() override { return *printer_; }
-  std::string pollKey() override;
   std::string waitKey(double deadline) override;
   double now() override;
   void sleepUntil(double deadline) override;

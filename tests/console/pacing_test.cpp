@@ -32,9 +32,7 @@ TEST(Pacing, CountingLoopRunsTheWholePartOfItsLimit) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.limit);
     RecordingPlatform platform;
-    PacingState pacing;
-    countingPause(platform, pacing, c.limit);
-    EXPECT_EQ(pacing.pauseCounter, static_cast<float>(c.steps));
+    countingPause(platform, c.limit);
     EXPECT_NEAR(platform.now(), c.steps * kStepSeconds, 1e-9);
     EXPECT_EQ(platform.sleeps.size(), c.steps > 0 ? 1u : 0u);  // no call for an empty loop
   }
@@ -84,7 +82,6 @@ TEST(Pacing, PausesLastTheirUnitsInSteps) {
     long total = 0;
     for (long s : c.steps) total += s;
     EXPECT_NEAR(platform.sleptSeconds(), total * kStepSeconds, 1e-9);
-    EXPECT_EQ(pacing.pauseCounter, c.steps.empty() ? 0.0f : static_cast<float>(c.steps.back()));
   }
 }
 
@@ -137,12 +134,14 @@ TEST(Pacing, FadeOutEndsLinesBetweenEverShorterPauses) {
     SCOPED_TRACE(c.timeBase);
     RecordingPlatform platform;
     platform.screen().printText("Goodbye.");
-    std::uint64_t before = platform.screen().version();
     PacingState pacing;
     pacing.timeBase = c.timeBase;
     fadeOut(platform, pacing);
     EXPECT_EQ(platform.steps(), c.steps);
-    EXPECT_EQ(platform.screen().version() - before, 26u);  // 26 line ends and nothing else
+    // 26 line ends and nothing else: the text has scrolled away, nothing took its place.
+    for (int row = 1; row <= Screen::kRows; ++row) EXPECT_EQ(platform.screen().rowTrimmed(row), "");
+    EXPECT_EQ(platform.screen().cursorRow(), Screen::kScrollRows);
+    EXPECT_EQ(platform.screen().cursorColumn(), 1);
   }
 }
 
@@ -167,8 +166,6 @@ TEST(Calibration, MeasuresHalfTheStepsOfOneSecond) {
   calibrateTimeBase(platform, pacing, outputPhase, random, {});
   EXPECT_FLOAT_EQ(pacing.timeBase, 1500.5);
   EXPECT_FLOAT_EQ(pacing.savedTimeBase, 1500.5);
-  EXPECT_FLOAT_EQ(pacing.pauseCounter, 3001);
-  EXPECT_FLOAT_EQ(pacing.timerFired, 1);
   EXPECT_NEAR(platform.sleptSeconds(), 1.0, 1e-9);
   EXPECT_EQ(outputPhase, 2);
   EXPECT_EQ(platform.screen().rowTrimmed(1), "");
@@ -179,10 +176,8 @@ TEST(Calibration, MeasuresHalfTheStepsOfOneSecond) {
   expected.seed(13 * 3600 + 7 * 60);
   EXPECT_EQ(random.next(), expected.next());
 
-  // The timer is off again: a later sleep sees no tick.
-  pacing.timerFired = 0;
-  platform.sleepUntil(platform.now() + 5);
-  EXPECT_EQ(pacing.timerFired, 0);
+  // The timer is off again.
+  EXPECT_FALSE(platform.timerRunning());
 }
 
 TEST(Calibration, WithoutATickCountsToTheLimit) {
@@ -192,7 +187,6 @@ TEST(Calibration, WithoutATickCountsToTheLimit) {
   int outputPhase = 1;
   Random random;
   calibrateTimeBase(platform, pacing, outputPhase, random, {});
-  EXPECT_FLOAT_EQ(pacing.pauseCounter, 500001);
   EXPECT_FLOAT_EQ(pacing.timeBase, 250000.5);
   EXPECT_NEAR(platform.sleptSeconds(), 500000 * kStepSeconds, 1e-6);
 }
@@ -201,7 +195,6 @@ TEST(Calibration, AFixedTimeBaseSkipsTheMeasuring) {
   RecordingPlatform platform;
   platform.screen().printText("old text");
   PacingState pacing;
-  pacing.timerFired = 1;
   int outputPhase = 1;
   Random random;
   CalibrationOptions options;
@@ -210,16 +203,13 @@ TEST(Calibration, AFixedTimeBaseSkipsTheMeasuring) {
   calibrateTimeBase(platform, pacing, outputPhase, random, options);
   EXPECT_EQ(pacing.timeBase, 1);
   EXPECT_EQ(pacing.savedTimeBase, 1);
-  EXPECT_EQ(pacing.timerFired, 0);
   EXPECT_EQ(platform.sleptSeconds(), 0);
   EXPECT_EQ(outputPhase, 2);
   EXPECT_EQ(platform.screen().rowTrimmed(1), "");
   Random expected;
   expected.seed(7);
   EXPECT_EQ(random.next(), expected.next());
-  // No timer was left running.
-  platform.sleepUntil(2);
-  EXPECT_EQ(pacing.timerFired, 0);
+  EXPECT_FALSE(platform.timerRunning());
 }
 
 }  // namespace
