@@ -32,7 +32,7 @@ const ListLabels& labels(WordList list) {
 
 void printWordDiagnostics(Platform& platform, ErrorHandler& errors, const DisplayState& display,
                           const TagResult& tags) {
-  if (display.diagMode != "P") return;
+  if (display.diagMode != DiagMode::Print) return;
   Printer& printer = platform.printer();
   for (const WordHit& hit : tags.wordHits) {
     const ListLabels& label = labels(hit.list);

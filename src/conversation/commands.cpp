@@ -99,13 +99,13 @@ CommandResult handleCommand(Session& session) {
         showHelp(session.platform.screen());
         return CommandResult::commandDone;
       case Effect::diagsOff:
-        state.display.diagMode = "N";
+        state.display.diagMode = DiagMode::Off;
         break;
       case Effect::diagsOn:
-        state.display.diagMode = "Y";
+        state.display.diagMode = DiagMode::On;
         break;
       case Effect::diagsPrint:
-        state.display.diagMode = "P";
+        state.display.diagMode = DiagMode::Print;
         break;
       case Effect::timerOff:
         pacing.savedTimeBase = pacing.timeBase;
@@ -121,10 +121,10 @@ CommandResult handleCommand(Session& session) {
         pacing.timeBase = static_cast<float>(wholePartOfProduct(pacing.timeBase, 1.2));
         break;
       case Effect::printOff:
-        state.display.printerFlag = "N";
+        state.display.printerFlag = false;
         break;
       case Effect::printOn:
-        state.display.printerFlag = "Y";
+        state.display.printerFlag = true;
         startListing(session.platform, session.errors);
         break;
     }

@@ -126,13 +126,13 @@ std::string echoNegation(const ReplyRecord& reply, const TagResult& tags, const 
   return response;
 }
 
-std::string reflectSelf(const ReplyRecord& reply, std::string& reflectionForm, Random& random) {
+std::string reflectSelf(const ReplyRecord& reply, ReflectionForm& reflectionForm, Random& random) {
   const bool capitals = reply.reply == reply.replyUpper;
   const std::string reflected = swapFirstPerson(reply.reply, capitals ? kCapitals : kMixed);
   const std::string upper = capitals ? reflected : upperCase(reflected);
 
   int total = 0;
-  if (reflectionForm != "APPEND") --total;
+  if (reflectionForm != ReflectionForm::Append) --total;
   if (find(reflected, ". ") == 0) --total;
   if (endsWith(reflected, '.')) --total;
   if (endsWith(reflected, '!')) --total;
@@ -141,13 +141,13 @@ std::string reflectSelf(const ReplyRecord& reply, std::string& reflectionForm, R
 
   std::string response;
   if (total == -5) {
-    reflectionForm = "APPEND";
+    reflectionForm = ReflectionForm::Append;
     const std::string text = reflected == upper
                                  ? lowerCase(reflected)
                                  : lowerCase(reflected.substr(0, 1)) + from(reflected, 2);
     response = "You say that " + text + "   Why";
   } else {
-    reflectionForm = "INQUIRE";
+    reflectionForm = ReflectionForm::Inquire;
     response = inquire(reflected, upper, random);
   }
   while (endsWithAnyOf(response, ".,?!")) response.pop_back();

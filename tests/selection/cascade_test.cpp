@@ -362,11 +362,11 @@ TEST_F(Cascade, EgoReflectsAndKeepsTheForm) {
   EXPECT_EQ(state.familyCode, "EGO");
   EXPECT_EQ(state.contextCode, "C");
   EXPECT_EQ(response, "You say that you are happy.   Why?");
-  EXPECT_EQ(state.reflectionForm, "APPEND");
+  EXPECT_EQ(state.reflectionForm, ReflectionForm::Append);
   state.waits.count(Wait::EGO) = 0;
   answer("I am happy.", ego);
   EXPECT_EQ(response, "How are you happy?");
-  EXPECT_EQ(state.reflectionForm, "INQUIRE");
+  EXPECT_EQ(state.reflectionForm, ReflectionForm::Inquire);
 }
 
 // Steps 17 to 19: each draws first, then tests the context, then the wait.
