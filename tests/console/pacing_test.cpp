@@ -85,19 +85,11 @@ TEST(Pacing, PausesLastTheirUnitsInSteps) {
   }
 }
 
-TEST(Pacing, AUnitOfACalibratedBaseIsHalfASecond) {
-  RecordingPlatform platform;
-  PacingState pacing;
-  pacing.timeBase = 1500.5;
-  pauseUnit(platform, pacing);
-  EXPECT_NEAR(platform.sleptSeconds(), 0.5, 1e-9);
-}
-
 TEST(Pacing, ThinkingPauseGrowsWithTheTypingTime) {
   struct Case {
     float timeBase;
     float typingTime;
-    std::vector<long> steps;  // step 1, then the half unit
+    std::vector<long> steps;  // the typing pause, then the half unit
   } cases[] = {
       {1500, 0, {750}},            // limit 0.375
       {4000, 0, {1, 2000}},        // limit timeBase / 4000 = 1
@@ -157,59 +149,43 @@ TEST(Pacing, FadeOutEndsALineBeforeEachOfItsSteps) {
   EXPECT_NEAR(platform.sleptSeconds() / 0.5, 5 + 16741.0 / 1500, 1e-6);
 }
 
-TEST(Calibration, MeasuresHalfTheStepsOfOneSecond) {
-  RecordingPlatform platform;
-  platform.screen().printText("old text");
-  PacingState pacing;
-  int outputPhase = 1;
-  Random random;
-  calibrateTimeBase(platform, pacing, outputPhase, random, {});
-  EXPECT_FLOAT_EQ(pacing.timeBase, 1500.5);
-  EXPECT_FLOAT_EQ(pacing.savedTimeBase, 1500.5);
-  EXPECT_NEAR(platform.sleptSeconds(), 1.0, 1e-9);
-  EXPECT_EQ(outputPhase, 2);
-  EXPECT_EQ(platform.screen().rowTrimmed(1), "");
-  EXPECT_EQ(platform.screen().cursorRow(), 1);
-
-  // Seeded from the whole seconds since midnight: 13:07:00 on the memory clock.
-  Random expected;
-  expected.seed(13 * 3600 + 7 * 60);
-  EXPECT_EQ(random.next(), expected.next());
-
-  // The timer is off again.
-  EXPECT_FALSE(platform.timerRunning());
-}
-
-TEST(Calibration, WithoutATickCountsToTheLimit) {
-  RecordingPlatform platform;
-  platform.timerWorks = false;
-  PacingState pacing;
-  int outputPhase = 1;
-  Random random;
-  calibrateTimeBase(platform, pacing, outputPhase, random, {});
-  EXPECT_FLOAT_EQ(pacing.timeBase, 250000.5);
-  EXPECT_NEAR(platform.sleptSeconds(), 500000 * kStepSeconds, 1e-6);
-}
-
-TEST(Calibration, AFixedTimeBaseSkipsTheMeasuring) {
-  RecordingPlatform platform;
-  platform.screen().printText("old text");
-  PacingState pacing;
-  int outputPhase = 1;
-  Random random;
-  CalibrationOptions options;
-  options.seed = 7;
-  options.timeBase = 1;
-  calibrateTimeBase(platform, pacing, outputPhase, random, options);
-  EXPECT_EQ(pacing.timeBase, 1);
-  EXPECT_EQ(pacing.savedTimeBase, 1);
-  EXPECT_EQ(platform.sleptSeconds(), 0);
-  EXPECT_EQ(outputPhase, 2);
-  EXPECT_EQ(platform.screen().rowTrimmed(1), "");
-  Random expected;
-  expected.seed(7);
-  EXPECT_EQ(random.next(), expected.next());
-  EXPECT_FALSE(platform.timerRunning());
+// Start-up clears the screen, seeds the generator, and takes half the steps
+// counted until the timer's first tick as the time base, the count ending one
+// past its limit when no tick comes; a fixed time base skips the counting.
+TEST(Calibration, MeasuresTheTimeBaseOrTakesTheGivenOne) {
+  struct Case {
+    const char* name;
+    bool timerWorks;
+    CalibrationOptions options;
+    float timeBase;
+    double slept;
+    std::uint32_t seed;
+  } cases[] = {
+      // Seeded from the whole seconds since midnight: 13:07:00 on the memory clock.
+      {"one second to the tick", true, {}, 1500.5, 1.0, 13 * 3600 + 7 * 60},
+      {"no tick ever", false, {}, 250000.5, 500000 * kStepSeconds, 13 * 3600 + 7 * 60},
+      {"a fixed time base", true, {7u, 1.0}, 1, 0, 7},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RecordingPlatform platform;
+    platform.timerWorks = c.timerWorks;
+    platform.screen().printText("old text");
+    PacingState pacing;
+    int outputPhase = 1;
+    Random random;
+    calibrateTimeBase(platform, pacing, outputPhase, random, c.options);
+    EXPECT_FLOAT_EQ(pacing.timeBase, c.timeBase);
+    EXPECT_FLOAT_EQ(pacing.savedTimeBase, c.timeBase);
+    EXPECT_NEAR(platform.sleptSeconds(), c.slept, 1e-6);
+    EXPECT_EQ(outputPhase, 2);
+    EXPECT_EQ(platform.screen().rowTrimmed(1), "");
+    EXPECT_EQ(platform.screen().cursorRow(), 1);
+    Random expected;
+    expected.seed(c.seed);
+    EXPECT_EQ(random.next(), expected.next());
+    EXPECT_FALSE(platform.timerRunning());
+  }
 }
 
 }  // namespace
