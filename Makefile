@@ -61,10 +61,28 @@ test: deps
 	$(MAKE) --no-print-directory package
 	sh tests/package/check_package.sh "$$(ls ponder_*.deb)" $(PACKAGE_BUILD)
 
+# Runs every fuzz target for FUZZ_SECONDS on a corpus kept in the build
+# folder, then prints the coverage each reached.
+FUZZ_SECONDS ?= 120
+FUZZ_DIR      = $(ASAN_BUILD)/fuzz
+
 fuzz: deps
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DPONDER_SANITIZE=ON -DPONDER_FUZZ=ON
-	cmake --build $(ASAN_BUILD) -j $(JOBS) --target reply_fuzzer
-	./$(ASAN_BUILD)/tests/reply_fuzzer -max_total_time=600 -max_len=80
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DPONDER_WERROR=ON \
+	      -DPONDER_SANITIZE=ON -DPONDER_FUZZ=ON
+	cmake --build $(ASAN_BUILD) -j $(JOBS) --target $$(cut -d' ' -f1 $(ASAN_BUILD)/fuzzers.txt)
+	@mkdir -p $(FUZZ_DIR)
+	@while read -r name maxlen; do \
+	  echo "== $$name for $(FUZZ_SECONDS) s"; \
+	  mkdir -p $(FUZZ_DIR)/$$name; \
+	  ./$(ASAN_BUILD)/tests/$$name -max_total_time=$(FUZZ_SECONDS) -max_len=$$maxlen \
+	    -artifact_prefix=$(FUZZ_DIR)/$$name- $(FUZZ_DIR)/$$name < /dev/null 2> $(FUZZ_DIR)/$$name.log \
+	    || { tail -n 40 $(FUZZ_DIR)/$$name.log; exit 1; }; \
+	done < $(ASAN_BUILD)/fuzzers.txt
+	@echo "== coverage reached (edges, features, corpus)"
+	@while read -r name maxlen; do \
+	  grep -E '^#[0-9]+' $(FUZZ_DIR)/$$name.log | tail -n 1 | \
+	    sed -E "s/^#([0-9]+).*cov: ([0-9]+) ft: ([0-9]+) corp: ([^ ]+).*/$$name: cov: \\2 ft: \\3 corp: \\4 after \\1 runs/"; \
+	done < $(ASAN_BUILD)/fuzzers.txt
 
 bench: build
 	@for b in $(BUILD)/bench/*_bench; do echo "== $$b"; $$b || exit 1; done

@@ -19,7 +19,7 @@ void ErrorRecovery::recoverFromError(int number) {
     throw ProgramExit(3, "error " + std::to_string(number) + " while recovering from an error");
   Recovering guard(recovering_);
   if (number == kErrorDeviceIo) {
-    state_.display.printerFlag = "N";
+    state_.display.printerFlag = false;
     return;
   }
   Screen& screen = platform_.screen();
@@ -39,9 +39,9 @@ void ErrorRecovery::recoverFromError(int number) {
   screen.endLine();
   screen.endLine();
   screen.endLine();
-  state_.pacing.timerFired = 1;
-  state_.pacing.pauseCounter = 3000;
-  state_.display.printerFlag = "N";
+  // No pause is ever under way when a printer error comes, so there is no
+  // counting loop to cut short here.
+  state_.display.printerFlag = false;
 }
 
 }  // namespace ponder

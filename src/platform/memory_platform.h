@@ -55,10 +55,10 @@ class MemoryPlatform : public Platform {
 
   MemoryPrinterPort& printerPort() { return *printerPort_; }
   double sleptSeconds() const { return slept_; }
+  bool timerRunning() const { return static_cast<bool>(timerHandler_); }
 
   Screen& screen() override { return screen_; }
   Printer& printer() override { return printer_; }
-  std::string pollKey() override;
   // Drops the keys typed ahead (queued with no delay); keys due later stay.
   void discardTypedKeys() override;
   std::string waitKey(double deadline) override;

@@ -41,8 +41,6 @@ class Printer {
   // Sends nothing; lets a destination closed by a failure open again.
   void newListing() { port_->newListing(); }
 
-  PrinterPort& port() { return *port_; }
-
  private:
   std::unique_ptr<PrinterPort> port_;
   int column_ = 0;  // printable characters on the current line

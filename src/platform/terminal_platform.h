@@ -35,7 +35,6 @@ class TerminalPlatform : public Platform {
 
   Screen& screen() override { return screen_; }
   Printer& printer() override { return *printer_; }
-  std::string pollKey() override;
   void discardTypedKeys() override;
   std::string waitKey(double deadline) override;
   double now() override;
