@@ -40,7 +40,8 @@ double cpuSeconds() {
 
 // Runs inside the pseudo-terminal; reports through `out`.
 void measure(FILE* out) {
-  ponder::TerminalPlatform platform("/dev/null");
+  ponder::ListingReport listing;
+  ponder::TerminalPlatform platform({"/dev/null", true}, listing);
   ponder::PacingState pacing;
   ponder::Random random;
   int phase = 0;
@@ -103,7 +104,7 @@ void measure(FILE* out) {
   // machine does not decide it.
   std::vector<double> steps, bareSteps;
   for (int i = 0; i < 301; ++i) {
-    steps.push_back(timed([&] { ponder::countingPause(platform, pacing, 1); }));
+    steps.push_back(timed([&] { ponder::countingPause(platform, 1); }));
     bareSteps.push_back(bareSleep(ponder::kStepSeconds));
   }
   std::sort(steps.begin(), steps.end());
@@ -122,7 +123,7 @@ void measure(FILE* out) {
                step, bareStep, step / bareStep, step < 0.5 ? "met" : "missed");
 
   double cpu = cpuSeconds();
-  double wall = timed([&] { ponder::countingPause(platform, pacing, 30000); });
+  double wall = timed([&] { ponder::countingPause(platform, 30000); });
   double pauseCpu = (cpuSeconds() - cpu) / wall * 100;
   std::fprintf(out, "CPU during a %.1f s pause: %.3f %% of one core\n", wall, pauseCpu);
   cpu = cpuSeconds();

@@ -19,7 +19,7 @@ struct Phrase {
 };
 
 // Past, future and uncertainty phrases, each with the text it is looked for in.
-constexpr std::array<Phrase, 19> kPhrases{{
+constexpr Phrase kPhrases[] = {
     {"PAS-", " WAS ", Text::PaddedUpper},     {"PAS-", " WERE ", Text::PaddedUpper},
     {"PAS-", " BEEN ", Text::PaddedUpper},    {"PAS-", "USED TO BE ", Text::PaddedUpper},
     {"FUT-", " WILL ", Text::PaddedUpper},    {"FUT-", " GOING TO ", Text::PaddedUpper},
@@ -30,7 +30,8 @@ constexpr std::array<Phrase, 19> kPhrases{{
     {"UNC-", " FEASIBLE", Text::ReplyUpper},  {"UNC-", "UNSURE", Text::ReplyUpper},
     {"UNC-", "UNCERTAIN", Text::ReplyUpper},  {"UNC-", "DOUBTFUL", Text::ReplyUpper},
     {"UNC-", "DON'T KNOW", Text::ReplyUpper},
-}};
+};
+static_assert(std::size(kPhrases) == 19);
 
 constexpr std::string_view kFeelLike = "FEEL LIKE";
 

@@ -64,8 +64,10 @@ std::vector<KeySequence> keySequences() {
       {"kcub1", keys::kScanLeft},    {"kcuf1", keys::kScanRight},  {"kcuu1", keys::kScanUp},
       {"kcud1", keys::kScanDown},    {"khome", keys::kScanHome},   {"kend", keys::kScanEnd},
       {"kich1", keys::kScanInsert},  {"kdch1", keys::kScanDelete}, {"kpp", keys::kScanPageUp},
-      {"knp", keys::kScanPageDown},  {"kf1", 59}, {"kf2", 60}, {"kf3", 61}, {"kf4", 62},
-      {"kf5", 63}, {"kf6", 64}, {"kf7", 65}, {"kf8", 66}, {"kf9", 67}, {"kf10", 68},
+      {"knp", keys::kScanPageDown},  {"kf1", keys::kScanF1},      {"kf2", keys::kScanF2},
+      {"kf3", keys::kScanF3},        {"kf4", keys::kScanF4},       {"kf5", keys::kScanF5},
+      {"kf6", keys::kScanF6},        {"kf7", keys::kScanF7},       {"kf8", keys::kScanF8},
+      {"kf9", keys::kScanF9},        {"kf10", keys::kScanF10},
   };
   // clang-format on
   std::vector<KeySequence> table;
@@ -151,7 +153,7 @@ std::tm localNow() {
 
 }  // namespace
 
-TerminalPlatform::TerminalPlatform(const std::string& printerDestination)
+TerminalPlatform::TerminalPlatform(const ListingDestination& printer, ListingReport& report)
     : renderer_(preparedTerminal()),
       decoder_(keySequences(), localeCharset()),
       signals_(caughtSignals()),
@@ -159,7 +161,7 @@ TerminalPlatform::TerminalPlatform(const std::string& printerDestination)
       clock_(::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC)),
       escapeDelay_(escapeDelay()) {
   printer_ = std::make_unique<Printer>(
-      std::make_unique<DevicePrinterPort>(printerDestination, [this] { actOnSignals(); }));
+      std::make_unique<DevicePrinterPort>(printer, report, [this] { actOnSignals(); }));
   if (tcgetattr(STDIN_FILENO, &saved_) != 0)
     throw TerminalUnsuitable(std::string("cannot read the terminal's settings: ") +
                              std::strerror(errno));
@@ -372,11 +374,10 @@ bool TerminalPlatform::waitForInput(double deadline) {
   return ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR));
 }
 
-std::string TerminalPlatform::pollKey() {
-  pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {signals_.wakeFd(), POLLIN, 0}};
-  if (::poll(fds, 2, 0) > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) readInput();
-  actOnSignals();
-  return decoder_.next(now() - lastInputAt_ >= escapeDelay_);
+void TerminalPlatform::discardTypedKeys() {
+  tcflush(STDIN_FILENO, TCIFLUSH);
+  while (!decoder_.next(true).empty()) {
+  }
 }
 
 std::string TerminalPlatform::waitKey(double deadline) {

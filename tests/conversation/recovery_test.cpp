@@ -16,7 +16,7 @@ TEST(ErrorRecovery, AnErrorWhileRecoveringEndsWithStatusThree) {
     ErrorRecovery recovery(platform, state);
     // The second error comes while the question waits for its answer.
     platform.onWait([&](MemoryPlatform&) { recovery.recoverFromError(second); });
-    platform.typeLine("n");
+    platform.typeLine("n", 0.1, 0.5);
     int status = -1;
     try {
       recovery.recoverFromError(kErrorOutOfPaper);
@@ -32,8 +32,9 @@ TEST(ErrorRecovery, RecoversAgainOnceTheFirstRecoveryIsOver) {
   MemoryPlatform platform;
   ConversationState state;
   ErrorRecovery recovery(platform, state);
-  platform.typeLine("n");
-  platform.typeLine("n");
+  // Each answer typed once its question shows.
+  platform.typeLine("n", 0.1, 0.5);
+  platform.typeLine("n", 0.1, 0.5);
   recovery.recoverFromError(kErrorOutOfPaper);
   EXPECT_NO_THROW(recovery.recoverFromError(kErrorDeviceTimeout));
 }
