@@ -90,28 +90,38 @@ void measure(FILE* out) {
        [&] { ponder::lengthPause(platform, pacing, text400); }},
       {"fadeOut", fadeSteps, [&] { ponder::fadeOut(platform, pacing); }},
   };
+  // Each pause several times, and its median: one late wake-up on a busy
+  // machine is the machine's, not the pause's.
+  auto median = [](std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+  };
   double worst = 0, worstBare = 0;
   for (auto& kind : kinds) {
     double asked = kind.steps * ponder::kStepSeconds;
-    double error = (timed(kind.run) / asked - 1) * 100;
-    double bare = (bareSleep(asked) / asked - 1) * 100;
+    int runs = asked > 5 ? 3 : 5;
+    std::vector<double> errors, bares;
+    for (int i = 0; i < runs; ++i) {
+      errors.push_back((timed(kind.run) / asked - 1) * 100);
+      // The bare sleep is only the floor to compare with: once for a long one.
+      if (i == 0 || asked <= 5) bares.push_back((bareSleep(asked) / asked - 1) * 100);
+    }
+    double error = median(errors), bare = median(bares);
     worst = std::max(worst, std::abs(error));
     worstBare = std::max(worstBare, std::abs(bare));
-    std::fprintf(out, "%-32s %9.4f s asked, %+.4f %% (bare sleep %+.4f %%)\n", kind.name, asked,
-                 error, bare);
+    std::fprintf(out, "%-32s %9.4f s asked, median of %d %+.4f %% (bare sleep %+.4f %%)\n",
+                 kind.name, asked, runs, error, bare);
   }
-  // One step, many times: the median, so that one late wake-up on a busy
-  // machine does not decide it.
+  // One step, many times.
   std::vector<double> steps, bareSteps;
   for (int i = 0; i < 301; ++i) {
     steps.push_back(timed([&] { ponder::countingPause(platform, 1); }));
     bareSteps.push_back(bareSleep(ponder::kStepSeconds));
   }
-  std::sort(steps.begin(), steps.end());
-  std::sort(bareSteps.begin(), bareSteps.end());
-  double step = steps[steps.size() / 2] * 1000, bareStep = bareSteps[bareSteps.size() / 2] * 1000;
-  std::fprintf(out, "one step (%.4f ms asked): median %.4f ms, worst %.4f ms\n",
-               ponder::kStepSeconds * 1000, step, steps.back() * 1000);
+  double step = median(steps) * 1000, bareStep = median(bareSteps) * 1000;
+  std::fprintf(out, "one step (%.4f ms asked): median of %zu %.4f ms, worst %.4f ms\n",
+               ponder::kStepSeconds * 1000, steps.size(), step,
+               *std::max_element(steps.begin(), steps.end()) * 1000);
   std::fprintf(out,
                "@bench\tworst pause error, pacing table\t%.4f %%\tbare clock_nanosleep, %.4f "
                "%%\t%.2f\t<= 0.05 %%\t%s\n",
