@@ -359,7 +359,8 @@ bool TerminalPlatform::waitForInput(double deadline) {
     // timer descriptor wakes at its deadline. now() reads the same clock.
     itimerspec due{};
     if (std::isfinite(deadline)) due.it_value = timespecOf(deadline);
-    timerfd_settime(clock_, TFD_TIMER_ABSTIME, &due, nullptr);
+    if (timerfd_settime(clock_, TFD_TIMER_ABSTIME, &due, nullptr) != 0)
+      throw ProgramExit(1, std::string("cannot set the timer: ") + std::strerror(errno));
     ready = ::ppoll(fds, 3, nullptr, nullptr);
     std::uint64_t expirations = 0;
     if (ready > 0 && (fds[2].revents & POLLIN) &&
