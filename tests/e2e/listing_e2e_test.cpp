@@ -19,14 +19,9 @@ namespace {
 using ponder::e2e::PtySession;
 using ponder::e2e::readFile;
 
-class ListingEndToEnd : public ::testing::Test {
+class ListingEndToEnd : public ponder::e2e::ScratchTest {
  protected:
-  std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                              ("ponder-listing-e2e-" + std::to_string(getpid()) + "-" +
-                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
   std::filesystem::path errors = dir / "stderr";
-  void SetUp() override { std::filesystem::create_directories(dir); }
-  void TearDown() override { std::filesystem::remove_all(dir); }
 
   // The program in `dir`, its standard error kept in a file to be read exactly.
   std::unique_ptr<PtySession> start(const std::vector<std::string>& options) {

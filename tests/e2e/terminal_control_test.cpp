@@ -25,14 +25,9 @@ void pause(double seconds) {
   std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
 
-class TerminalControl : public ::testing::Test {
+class TerminalControl : public ponder::e2e::ScratchTest {
  protected:
-  std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                              ("ponder-control-" + std::to_string(getpid()) + "-" +
-                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
   std::filesystem::path listing = dir / "listing.prn";
-  void SetUp() override { std::filesystem::create_directories(dir); }
-  void TearDown() override { std::filesystem::remove_all(dir); }
   std::vector<std::string> args(const std::string& seed = "7") {
     return {PONDER_BINARY, "--seed", seed, "--time-base", "1", "--printer", listing.string()};
   }
@@ -84,8 +79,11 @@ TEST_F(TerminalControl, BackspaceClearsItsCell) {
   PtySession session(args());
   ASSERT_TRUE(session.waitFor(kListingQuestion));
   session.type("yes\x7f");
-  ASSERT_TRUE(session.waitUntil([&] { return rowWith(session, "? ye") >= 0; }));
-  EXPECT_TRUE(session.row(rowWith(session, "? ye")).ends_with("? ye")) << session.screenText();
+  // The question's row ends with what is left of the answer, nothing after it.
+  EXPECT_TRUE(session.waitUntil([&] {
+    int row = rowWith(session, "(Y/N) [N] ?");
+    return row >= 0 && session.row(row).ends_with("? ye");
+  })) << session.screenText();
   session.type("\r");
   ASSERT_TRUE(session.waitFor(kOpening));
   session.type("abc");

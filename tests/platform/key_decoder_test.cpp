@@ -48,7 +48,7 @@ TEST(KeyDecoder, DecodesTerminalBytesIntoPcKeys) {
   for (const auto& c : cases) EXPECT_EQ(decodeAll(c.bytes), c.keys) << c.bytes;
 }
 
-TEST(KeyDecoder, WaitsForTheRestOfASequenceUntilTimedOut) {
+TEST(KeyDecoder, WaitsForTheRestOfAKeyUntilTimedOut) {
   KeyDecoder decoder(KeyDecoder::standardKeySequences());
   decoder.feed("\x1b");
   EXPECT_TRUE(decoder.waitingForSequence());
@@ -57,6 +57,17 @@ TEST(KeyDecoder, WaitsForTheRestOfASequenceUntilTimedOut) {
   EXPECT_EQ(decoder.next(false), "");
   decoder.feed("D");
   EXPECT_EQ(decoder.next(false), keys::extended(75));
+  EXPECT_TRUE(decoder.empty());
+  // A UTF-8 character split across two reads.
+  decoder.feed("\xc3");
+  EXPECT_TRUE(decoder.waitingForSequence());
+  EXPECT_EQ(decoder.next(false), "");
+  decoder.feed("\xbc");
+  EXPECT_EQ(decoder.next(false), "\x81");
+  // A character that never gets its rest is left out once the wait is over.
+  decoder.feed("\xe2\x82");
+  EXPECT_EQ(decoder.next(false), "");
+  EXPECT_EQ(decoder.next(true), "");
   EXPECT_TRUE(decoder.empty());
 }
 
@@ -88,20 +99,6 @@ TEST(KeyDecoder, LongestKnownSequenceWinsOverItsPrefix) {
   EXPECT_EQ(decoder.next(false), "x");
   decoder.feed("\x1b[1");
   EXPECT_EQ(decoder.next(true), shortKey);
-}
-
-TEST(KeyDecoder, CharacterSplitAcrossReadsWaitsForItsRest) {
-  KeyDecoder decoder(KeyDecoder::standardKeySequences());
-  decoder.feed("\xc3");
-  EXPECT_TRUE(decoder.waitingForSequence());
-  EXPECT_EQ(decoder.next(false), "");
-  decoder.feed("\xbc");
-  EXPECT_EQ(decoder.next(false), "\x81");
-  // A character that never gets its rest is left out once the wait is over.
-  decoder.feed("\xe2\x82");
-  EXPECT_EQ(decoder.next(false), "");
-  EXPECT_EQ(decoder.next(true), "");
-  EXPECT_TRUE(decoder.empty());
 }
 
 TEST(KeyDecoder, SingleByteCharsetGoesThroughItsTable) {
