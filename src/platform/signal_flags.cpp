@@ -48,25 +48,38 @@ void onSignal(int number) {
   errno = saved;
 }
 
-void onFault(int number) {
+void onFault(int number, siginfo_t* info, void*) {
   if (gState.restoreArmed.exchange(false)) {
     ::tcsetattr(gState.terminal, TCSANOW, &gState.settings);
     [[maybe_unused]] ssize_t n = ::write(gState.out, gState.restoreBytes, gState.restoreLength);
   }
   // The previous action (the default, or a sanitizer's report) takes the
-  // fault when it happens again on return, or when abort raises it again.
+  // fault when it happens again on return. A fault signal sent from outside
+  // (kill, abort) does not happen again by itself, so it is sent once more.
   ::sigaction(number, &gState.previous[number], nullptr);
+  if (info == nullptr || info->si_code <= 0) ::raise(number);
 }
 
-void install(int number, void (*handler)(int), bool keepPrevious) {
-  struct sigaction action {};
-  action.sa_handler = handler;
+void install(int number, struct sigaction action, bool keepPrevious) {
   sigfillset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
+  action.sa_flags |= SA_RESTART;
   struct sigaction* previous = keepPrevious ? &gState.previous[number] : nullptr;
   if (::sigaction(number, &action, previous) != 0)
     throw std::system_error(errno, std::generic_category(),
                             std::string("cannot catch signal ") + strsignal(number));
+}
+
+struct sigaction flagAction() {
+  struct sigaction action {};
+  action.sa_handler = onSignal;
+  return action;
+}
+
+struct sigaction faultAction() {
+  struct sigaction action {};
+  action.sa_sigaction = onFault;
+  action.sa_flags = SA_SIGINFO;
+  return action;
 }
 
 }  // namespace
@@ -83,11 +96,11 @@ SignalFlags::SignalFlags(const std::vector<int>& caught) : caught_(caught) {
   std::vector<int> installed;
   try {
     for (int number : caught_) {
-      install(number, onSignal, true);
+      install(number, flagAction(), true);
       installed.push_back(number);
     }
     for (int number : kFaults) {
-      install(number, onFault, true);
+      install(number, faultAction(), true);
       installed.push_back(number);
     }
   } catch (...) {
@@ -141,7 +154,7 @@ void SignalFlags::useDefault(int signal) {
 }
 
 void SignalFlags::catchAgain(int signal) {
-  install(signal, onSignal, false);
+  install(signal, flagAction(), false);
 }
 
 void SignalFlags::armFaultRestore(int fd, const termios& settings, int out,

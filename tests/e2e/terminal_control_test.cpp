@@ -173,9 +173,13 @@ TEST_F(TerminalControl, LettersBeyondAsciiInAUtf8Locale) {
 }
 
 TEST_F(TerminalControl, TerminatingSignalsRestoreTheTerminalAndEndByTheSignal) {
-  for (int number : {SIGUSR1, SIGHUP, SIGINT}) {
+  // SIGILL stands for the faults, whose handler restores the terminal at once.
+  for (int number : {SIGUSR1, SIGHUP, SIGINT, SIGILL}) {
     SCOPED_TRACE(strsignal(number));
-    PtySession session(args());
+    PtySession session(args(), 24, 80, [] {
+      rlimit noCore{0, 0};  // a fault's default action leaves no core file behind
+      setrlimit(RLIMIT_CORE, &noCore);
+    });
     toFirstReply(session);
     kill(session.pid(), number);
     EXPECT_EQ(session.waitExit(), 128 + number);
