@@ -9,7 +9,8 @@ ARGS       ?=
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 
 PACKAGES := cmake make g++ clang libclang-rt-14-dev pkg-config libncurses-dev \
-            googletest libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev
+            googletest libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev \
+            libcairo2-dev libfontconfig-dev fonts-dejavu-core poppler-utils
 
 .PHONY: all deps build run test fuzz bench install clean format
 

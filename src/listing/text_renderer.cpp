@@ -1,0 +1,136 @@
+#include "listing/text_renderer.h"
+
+#include "listing/utf8.h"
+#include "platform/cp437.h"
+
+namespace ponder::listing {
+namespace {
+
+// Text columns of one character: double-width characters take two.
+int columnsOf(const Span& span) {
+  return span.advance >= 18 ? 2 : 1;
+}
+
+int columnAt(int x) {
+  return (x + kPicaAdvance / 2) / kPicaAdvance;
+}
+
+bool isBold(const Span& span) {
+  return (span.style & (kEmphasised | kDoubleStrike)) != 0;
+}
+
+}  // namespace
+
+void TextRenderer::page(const Page& page) {
+  for (const Line& line : page.lines) {
+    renderLine(page, line);
+    if (line_.empty()) {
+      if (started_) ++pendingBlanks_;
+      continue;
+    }
+    if (!started_) {
+      if (written_) {
+        out_ += kConversationRule;
+        out_ += '\n';
+      }
+      started_ = true;
+      pendingBlanks_ = 0;
+    }
+    out_.append(pendingBlanks_, '\n');
+    pendingBlanks_ = 0;
+    out_ += line_;
+    out_ += '\n';
+    written_ = true;
+  }
+  if (page.endedByFormFeed) started_ = false;
+}
+
+void TextRenderer::renderLine(const Page& page, const Line& line) {
+  line_.clear();
+  if (!renderInOrder(page, line)) renderOverprinted(page, line);
+}
+
+// The common line: spans left to right, none over another.
+bool TextRenderer::renderInOrder(const Page& page, const Line& line) {
+  const bool boldWanted = !options_.boldOn.empty() || !options_.boldOff.empty();
+  int column = 0;
+  bool bold = false;
+  std::size_t keep = 0;  // the line may not be trimmed before here
+  for (std::uint32_t i = line.spanBegin; i < line.spanEnd; ++i) {
+    const Span& span = page.spans[i];
+    int start = columnAt(span.x);
+    if (start < column) return false;
+    std::string_view text = page.textOf(span);
+    if (span.cells == 0) continue;
+    line_.append(static_cast<std::size_t>(start - column), ' ');
+    column = start;
+    bool spanBold = boldWanted && isBold(span);
+    if (spanBold != bold) {
+      // Blanks need no style: switch at the first character that shows.
+      std::size_t lead = text.find_first_not_of(' ');
+      if (lead == std::string_view::npos) {
+        line_ += text;
+        column += static_cast<int>(span.cells) * columnsOf(span);
+        continue;
+      }
+      line_ += text.substr(0, lead);
+      text.remove_prefix(lead);
+      line_ += bold ? options_.boldOff : options_.boldOn;
+      bold = spanBold;
+      keep = line_.size();
+    }
+    if (columnsOf(span) == 1) {
+      line_ += text;
+    } else {
+      forEachCharacter(text, [&](char32_t c) {
+        appendUtf8(line_, c);
+        line_ += ' ';
+      });
+    }
+    column += static_cast<int>(span.cells) * columnsOf(span);
+  }
+  std::size_t end = line_.find_last_not_of(' ');
+  line_.resize(std::max(keep, end == std::string::npos ? 0 : end + 1));
+  if (bold) line_ += options_.boldOff;
+  return true;
+}
+
+// A line the carriage went back over: what was struck last shows, a character
+// struck over itself is bold, and an underscore leaves the character under it.
+void TextRenderer::renderOverprinted(const Page& page, const Line& line) {
+  line_.clear();
+  cells_.clear();
+  for (std::uint32_t i = line.spanBegin; i < line.spanEnd; ++i) {
+    const Span& span = page.spans[i];
+    auto column = static_cast<std::size_t>(columnAt(span.x));
+    const bool spanBold = isBold(span);
+    const int width = columnsOf(span);
+    forEachCharacter(page.textOf(span), [&](char32_t c) {
+      if (cells_.size() < column + static_cast<std::size_t>(width)) cells_.resize(column + width);
+      Cell& cell = cells_[column];
+      if (c != ' ') {
+        if (cell.c == c) {
+          cell.bold = true;
+        } else if (c != '_' || cell.c == ' ') {
+          cell.c = c;
+          cell.bold = spanBold;
+        }
+        if (spanBold) cell.bold = true;
+      }
+      column += static_cast<std::size_t>(width);
+    });
+  }
+  while (!cells_.empty() && cells_.back().c == ' ') cells_.pop_back();
+  const bool boldWanted = !options_.boldOn.empty() || !options_.boldOff.empty();
+  bool bold = false;
+  for (const Cell& cell : cells_) {
+    if (cell.c != ' ' && boldWanted && cell.bold != bold) {
+      line_ += bold ? options_.boldOff : options_.boldOn;
+      bold = cell.bold;
+    }
+    appendUtf8(line_, cell.c);
+  }
+  if (bold) line_ += options_.boldOff;
+}
+
+}  // namespace ponder::listing
