@@ -1,5 +1,7 @@
 #include "listing/text_renderer.h"
 
+#include <algorithm>
+
 #include "listing/utf8.h"
 #include "platform/cp437.h"
 
@@ -54,12 +56,15 @@ void TextRenderer::renderLine(const Page& page, const Line& line) {
 bool TextRenderer::renderInOrder(const Page& page, const Line& line) {
   const bool boldWanted = !options_.boldOn.empty() || !options_.boldOff.empty();
   int column = 0;
+  int end = 0;  // where the carriage stood after the last span
   bool bold = false;
   std::size_t keep = 0;  // the line may not be trimmed before here
   for (std::uint32_t i = line.spanBegin; i < line.spanEnd; ++i) {
     const Span& span = page.spans[i];
-    int start = columnAt(span.x);
-    if (start < column) return false;
+    if (span.x < end) return false;
+    end = span.x + static_cast<int>(span.cells) * span.advance;
+    // Narrow characters take a whole column each, so they may push on.
+    int start = std::max(column, columnAt(span.x));
     std::string_view text = page.textOf(span);
     if (span.cells == 0) continue;
     line_.append(static_cast<std::size_t>(start - column), ' ');
@@ -89,8 +94,8 @@ bool TextRenderer::renderInOrder(const Page& page, const Line& line) {
     }
     column += static_cast<int>(span.cells) * columnsOf(span);
   }
-  std::size_t end = line_.find_last_not_of(' ');
-  line_.resize(std::max(keep, end == std::string::npos ? 0 : end + 1));
+  std::size_t last = line_.find_last_not_of(' ');
+  line_.resize(std::max(keep, last == std::string::npos ? 0 : last + 1));
   if (bold) line_ += options_.boldOff;
   return true;
 }
