@@ -35,7 +35,7 @@ std::optional<BoldCodes> terminalBold(int fd) {
   if (setupterm(nullptr, fd, &status) != OK) return std::nullopt;
   const char* on = tigetstr(const_cast<char*>("bold"));
   const char* off = tigetstr(const_cast<char*>("sgr0"));
-  std::optional<BoldCodes> codes;
+  BoldCodes codes;
   if (present(on) && present(off)) codes = BoldCodes{withoutPadding(on), withoutPadding(off)};
   del_curterm(cur_term);
   return codes;

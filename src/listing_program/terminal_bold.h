@@ -12,7 +12,8 @@ struct BoldCodes {
 };
 
 // The codes that start and end bold on the terminal described by TERM for the
-// output `fd`, padding removed; nothing when the entry has no bold.
+// output `fd`, padding removed; empty codes when the terminal has no bold, and
+// nothing when terminfo does not know the terminal.
 std::optional<BoldCodes> terminalBold(int fd);
 
 // ANSI bold, for --color=always where terminfo has no answer.
