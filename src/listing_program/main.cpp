@@ -297,12 +297,17 @@ int main(int argc, char** argv) {
         std::cerr << "ponder-listing: will not write PDF to a terminal; give a file with -o OUT\n";
         return 2;
       }
+      bool made = true;
       try {
         PdfRenderer renderer(output.file(), options.paper);
         allRead = readFiles(options.files, renderer);
         renderer.finish();
       } catch (const PdfError& error) {
         std::cerr << "ponder-listing: " << output.name() << ": " << error.what() << "\n";
+        made = false;
+      }
+      releaseSharedFontData();
+      if (!made) {
         if (options.output != "-") std::remove(options.output.c_str());
         return 1;
       }

@@ -181,4 +181,9 @@ void PdfRenderer::finish() {
   cairo_->check("the PDF could not be written");
 }
 
+void releaseSharedFontData() {
+  cairo_debug_reset_static_data();
+  FcFini();
+}
+
 }  // namespace ponder::listing

@@ -40,4 +40,9 @@ class PdfRenderer : public PageSink {
   bool finished_ = false;
 };
 
+// Frees what cairo and fontconfig keep for the whole process (font caches,
+// the font configuration), so that a leak checker sees a clean end. Only when
+// no PdfRenderer is left, as the last thing before the program ends.
+void releaseSharedFontData();
+
 }  // namespace ponder::listing
