@@ -3,7 +3,9 @@
 namespace ponder::listing {
 
 bool Page::hasInk() const {
-  return text.find_first_not_of(' ') != std::string::npos;
+  for (const Line& line : lines)
+    if (line.ink) return true;
+  return false;
 }
 
 void Page::clear() {

@@ -48,6 +48,7 @@ struct Line {
   int y = 0;  // from the top of the page to the top of the line
   std::uint32_t spanBegin = 0;
   std::uint32_t spanEnd = 0;
+  bool ink = false;  // something other than blanks was struck
 };
 
 struct Page {

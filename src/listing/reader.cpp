@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/cp437.h"
 
 namespace ponder::listing {
@@ -105,6 +109,23 @@ int word(unsigned char low, unsigned char high) {
   return low + 256 * high;
 }
 
+// The end of the run of printable ASCII (32 to 126) that starts at `p`.
+const char* endOfPrintable(const char* p, const char* end) {
+#if defined(__SSE2__)
+  // Sixteen bytes at a time: as signed bytes, 128..255 are below 32 too.
+  const __m128i blank = _mm_set1_epi8(32);
+  const __m128i del = _mm_set1_epi8(127);
+  while (end - p >= 16) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    int stops = _mm_movemask_epi8(_mm_or_si128(_mm_cmplt_epi8(v, blank), _mm_cmpeq_epi8(v, del)));
+    if (stops != 0) return p + __builtin_ctz(static_cast<unsigned>(stops));
+    p += 16;
+  }
+#endif
+  while (p < end && static_cast<unsigned char>(*p - 32) < 95) ++p;
+  return p;
+}
+
 }  // namespace
 
 Reader::Reader(PageSink& sink) : sink_(sink) {
@@ -118,9 +139,22 @@ void Reader::feed(std::string_view bytes) {
     switch (mode_) {
       case Mode::kText: {
         const char* run = p;
-        while (p < end && static_cast<unsigned char>(*p - 32) < 95) ++p;
+        p = endOfPrintable(p, end);
         if (p > run) {
           printRun(run, static_cast<std::size_t>(p - run));
+          if (p == end) break;
+        }
+        // The codes of nearly every line, taken here at once.
+        if (p[0] == '\r' && end - p >= 2 && p[1] == '\n') {
+          p += 2;
+          newLine();
+          break;
+        }
+        if (p[0] == kEsc && end - p >= 2 && (p[1] == 'E' || p[1] == 'F')) {
+          emphasised_ = p[1] == 'E';
+          style_ =
+              static_cast<std::uint8_t>((style_ & ~kEmphasised) | (emphasised_ ? kEmphasised : 0));
+          p += 2;
           break;
         }
         auto byte = static_cast<unsigned char>(*p++);
@@ -201,16 +235,14 @@ void Reader::restart() {
 void Reader::control(unsigned char byte) {
   switch (byte) {
     case 8:  // BS
-      x_ = std::max(leftMargin_, x_ - advance());
+      x_ = std::max(leftMargin_, x_ - advance_);
       break;
     case 9:  // HT
       horizontalTab();
       break;
     case 10:  // LF, and VT with no vertical tabs set
     case 11:
-      oneLineDouble_ = false;
-      x_ = leftMargin_;
-      lineFeed(lineSpacing_);
+      newLine();
       break;
     case 12:
       formFeed();
@@ -220,15 +252,19 @@ void Reader::control(unsigned char byte) {
       break;
     case 14:  // SO
       oneLineDouble_ = true;
+      refresh();
       break;
     case 15:  // SI
       condensed_ = true;
+      refresh();
       break;
     case 18:  // DC2
       condensed_ = false;
+      refresh();
       break;
     case 20:  // DC4
       oneLineDouble_ = false;
+      refresh();
       break;
     case 24:  // CAN
       cancelLine();
@@ -237,8 +273,17 @@ void Reader::control(unsigned char byte) {
       mode_ = Mode::kEscape;
       break;
     default:  // NUL, BEL, DC1, DC3 and the unused codes print nothing
-      break;
+      return;
   }
+}
+
+void Reader::newLine() {
+  if (oneLineDouble_) {
+    oneLineDouble_ = false;
+    refresh();
+  }
+  x_ = leftMargin_;
+  lineFeed(lineSpacing_);
 }
 
 void Reader::escape(unsigned char code) {
@@ -425,6 +470,7 @@ void Reader::command() {
     default:  // codes that change nothing on the page of this reader
       break;
   }
+  refresh();
 }
 
 void Reader::skip(std::uint64_t count) {
@@ -434,7 +480,7 @@ void Reader::skip(std::uint64_t count) {
 
 void Reader::printRun(const char* text, std::size_t count) {
   while (count > 0) {
-    int step = advance();
+    int step = advance_;
     if (x_ + step > rightMargin_) {
       // The line is full: the printer starts a new one by itself.
       x_ = leftMargin_;
@@ -451,7 +497,7 @@ void Reader::printRun(const char* text, std::size_t count) {
 void Reader::printCharacter(char32_t c) {
   std::string utf8;
   appendUtf8(utf8, c);
-  int step = advance();
+  int step = advance_;
   if (x_ + step > rightMargin_) {
     x_ = leftMargin_;
     lineFeed(lineSpacing_);
@@ -461,7 +507,7 @@ void Reader::printCharacter(char32_t c) {
 
 void Reader::append(std::string_view utf8, std::uint32_t cells, int step) {
   Line& line = page_.lines.back();
-  std::uint8_t current = style();
+  const std::uint8_t current = style_;
   bool extend = false;
   if (line.spanEnd > line.spanBegin && line.spanEnd - 1 >= bufferSpan_) {
     const Span& last = page_.spans.back();
@@ -480,6 +526,7 @@ void Reader::append(std::string_view utf8, std::uint32_t cells, int step) {
     line.spanEnd = static_cast<std::uint32_t>(page_.spans.size());
   }
   Span& span = page_.spans.back();
+  if (!line.ink) line.ink = utf8.find_first_not_of(' ') != std::string_view::npos;
   page_.text.append(utf8);
   span.textEnd = static_cast<std::uint32_t>(page_.text.size());
   span.cells += cells;
@@ -513,6 +560,7 @@ void Reader::lineFeed(int distance) {
 
 void Reader::formFeed() {
   oneLineDouble_ = false;
+  refresh();
   x_ = leftMargin_;
   endPage(true);
   y_ = 0;
@@ -539,7 +587,12 @@ void Reader::cancelLine() {
   if (bufferSpan_ < page_.spans.size()) {
     page_.text.resize(page_.spans[bufferSpan_].textBegin);
     page_.spans.resize(bufferSpan_);
-    page_.lines.back().spanEnd = static_cast<std::uint32_t>(bufferSpan_);
+    Line& line = page_.lines.back();
+    line.spanEnd = static_cast<std::uint32_t>(bufferSpan_);
+    line.ink = false;
+    for (auto i = line.spanBegin; i < line.spanEnd; ++i)
+      if (page_.textOf(page_.spans[i]).find_first_not_of(' ') != std::string_view::npos)
+        line.ink = true;
   }
   x_ = bufferX_;
 }
@@ -557,6 +610,7 @@ void Reader::reset() {
   tabCount_ = 0;
   pageLength_ = kDefaultPageLength;
   if (!page_.hasInk()) page_.length = pageLength_;
+  refresh();
 }
 
 void Reader::setPageLength(int length) {
@@ -602,10 +656,11 @@ int Reader::baseAdvance() const {
   return condensed_ ? 7 : kPicaAdvance;
 }
 
-std::uint8_t Reader::style() const {
-  return static_cast<std::uint8_t>((emphasised_ ? kEmphasised : 0) |
-                                   (doubleStrike_ ? kDoubleStrike : 0) | (italic_ ? kItalic : 0) |
-                                   (underline_ ? kUnderline : 0));
+void Reader::refresh() {
+  style_ = static_cast<std::uint8_t>((emphasised_ ? kEmphasised : 0) |
+                                     (doubleStrike_ ? kDoubleStrike : 0) | (italic_ ? kItalic : 0) |
+                                     (underline_ ? kUnderline : 0));
+  advance_ = baseAdvance() * (doubleWidth_ || oneLineDouble_ ? 2 : 1);
 }
 
 }  // namespace ponder::listing

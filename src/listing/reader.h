@@ -51,9 +51,9 @@ class Reader {
   void reset();
   void setPageLength(int length);
   void horizontalTab();
+  void newLine();
   int baseAdvance() const;
-  int advance() const { return baseAdvance() * (doubleWidth_ || oneLineDouble_ ? 2 : 1); }
-  std::uint8_t style() const;
+  void refresh();  // style_ and advance_ from the settings
 
   PageSink& sink_;
   Page page_;
@@ -79,6 +79,8 @@ class Reader {
   bool doubleStrike_ = false;
   bool italic_ = false;
   bool underline_ = false;
+  std::uint8_t style_ = kPlain;  // of the next character
+  int advance_ = kPicaAdvance;
   std::array<int, 32> tabs_{};  // set by ESC D, from the left margin; else every 8 characters
   std::size_t tabCount_ = 0;
   bool customTabs_ = false;  // ESC D set the stops (none at all when it set none)

@@ -25,40 +25,49 @@ bool isBold(const Span& span) {
 
 void TextRenderer::page(const Page& page) {
   for (const Line& line : page.lines) {
-    renderLine(page, line);
-    if (line_.empty()) {
+    if (!line.ink) {
       if (started_) ++pendingBlanks_;
       continue;
     }
     if (!started_) {
+      // A new conversation: a rule after the one before, and no blank lines.
       if (written_) {
         out_ += kConversationRule;
         out_ += '\n';
       }
       started_ = true;
-      pendingBlanks_ = 0;
+    } else {
+      out_.append(pendingBlanks_, '\n');
     }
-    out_.append(pendingBlanks_, '\n');
     pendingBlanks_ = 0;
-    out_ += line_;
+    const std::size_t at = out_.size();
+    if (!renderInOrder(page, line, at)) {
+      out_.resize(at);
+      renderOverprinted(page, line);
+    }
     out_ += '\n';
     written_ = true;
   }
   if (page.endedByFormFeed) started_ = false;
 }
 
-void TextRenderer::renderLine(const Page& page, const Line& line) {
-  line_.clear();
-  if (!renderInOrder(page, line)) renderOverprinted(page, line);
-}
-
 // The common line: spans left to right, none over another.
-bool TextRenderer::renderInOrder(const Page& page, const Line& line) {
+bool TextRenderer::renderInOrder(const Page& page, const Line& line, std::size_t at) {
   const bool boldWanted = !options_.boldOn.empty() || !options_.boldOff.empty();
+  if (line.spanEnd - line.spanBegin == 1 && !boldWanted) {
+    // One span of pica or narrower characters, the usual line.
+    const Span& span = page.spans[line.spanBegin];
+    if (columnsOf(span) == 1) {
+      std::string_view text = page.textOf(span);
+      out_.append(static_cast<std::size_t>(columnAt(span.x)), ' ');
+      out_.append(text.substr(0, text.find_last_not_of(' ') + 1));
+      return true;
+    }
+  }
   int column = 0;
   int end = 0;  // where the carriage stood after the last span
   bool bold = false;
-  std::size_t keep = 0;  // the line may not be trimmed before here
+  std::size_t keep = at;  // the line may not be trimmed before here
   for (std::uint32_t i = line.spanBegin; i < line.spanEnd; ++i) {
     const Span& span = page.spans[i];
     if (span.x < end) return false;
@@ -67,43 +76,42 @@ bool TextRenderer::renderInOrder(const Page& page, const Line& line) {
     int start = std::max(column, columnAt(span.x));
     std::string_view text = page.textOf(span);
     if (span.cells == 0) continue;
-    line_.append(static_cast<std::size_t>(start - column), ' ');
+    out_.append(static_cast<std::size_t>(start - column), ' ');
     column = start;
     bool spanBold = boldWanted && isBold(span);
     if (spanBold != bold) {
       // Blanks need no style: switch at the first character that shows.
       std::size_t lead = text.find_first_not_of(' ');
       if (lead == std::string_view::npos) {
-        line_ += text;
+        out_ += text;
         column += static_cast<int>(span.cells) * columnsOf(span);
         continue;
       }
-      line_ += text.substr(0, lead);
+      out_ += text.substr(0, lead);
       text.remove_prefix(lead);
-      line_ += bold ? options_.boldOff : options_.boldOn;
+      out_ += bold ? options_.boldOff : options_.boldOn;
       bold = spanBold;
-      keep = line_.size();
+      keep = out_.size();
     }
     if (columnsOf(span) == 1) {
-      line_ += text;
+      out_ += text;
     } else {
       forEachCharacter(text, [&](char32_t c) {
-        appendUtf8(line_, c);
-        line_ += ' ';
+        appendUtf8(out_, c);
+        out_ += ' ';
       });
     }
     column += static_cast<int>(span.cells) * columnsOf(span);
   }
-  std::size_t last = line_.find_last_not_of(' ');
-  line_.resize(std::max(keep, last == std::string::npos ? 0 : last + 1));
-  if (bold) line_ += options_.boldOff;
+  std::size_t last = out_.find_last_not_of(' ');
+  out_.resize(std::max(keep, last == std::string::npos || last < at ? at : last + 1));
+  if (bold) out_ += options_.boldOff;
   return true;
 }
 
 // A line the carriage went back over: what was struck last shows, a character
 // struck over itself is bold, and an underscore leaves the character under it.
 void TextRenderer::renderOverprinted(const Page& page, const Line& line) {
-  line_.clear();
   cells_.clear();
   for (std::uint32_t i = line.spanBegin; i < line.spanEnd; ++i) {
     const Span& span = page.spans[i];
@@ -130,12 +138,12 @@ void TextRenderer::renderOverprinted(const Page& page, const Line& line) {
   bool bold = false;
   for (const Cell& cell : cells_) {
     if (cell.c != ' ' && boldWanted && cell.bold != bold) {
-      line_ += bold ? options_.boldOff : options_.boldOn;
+      out_ += bold ? options_.boldOff : options_.boldOn;
       bold = cell.bold;
     }
-    appendUtf8(line_, cell.c);
+    appendUtf8(out_, cell.c);
   }
-  if (bold) line_ += options_.boldOff;
+  if (bold) out_ += options_.boldOff;
 }
 
 }  // namespace ponder::listing

@@ -31,8 +31,8 @@ class TextRenderer : public PageSink {
   void endOfListing() override { started_ = false; }
 
  private:
-  void renderLine(const Page& page, const Line& line);
-  bool renderInOrder(const Page& page, const Line& line);
+  // Each appends the line to out_, from `at`.
+  bool renderInOrder(const Page& page, const Line& line, std::size_t at);
   void renderOverprinted(const Page& page, const Line& line);
 
   struct Cell {

@@ -209,7 +209,7 @@ class Forward : public PageSink {
       : renderer_(renderer), buffer_(buffer), output_(output) {}
   void page(const Page& page) override {
     renderer_.page(page);
-    if (buffer_.size() >= 1 << 16) output_.write(buffer_);
+    if (buffer_.size() >= 1 << 17) output_.write(buffer_);
   }
   void endOfListing() override { renderer_.endOfListing(); }
 

@@ -150,15 +150,14 @@ void PdfRenderer::page(const Page& page) {
       });
       if (!glyphs.empty()) {
         cairo_show_glyphs(cr, glyphs.data(), static_cast<int>(glyphs.size()));
-        // The second strike adds ink only: drawn as a shape, not as text, so
-        // the page's text reads once.
+        // The second strike overlaps the first so closely that text
+        // extraction (poppler's, for one) takes it for bold and reads it once.
         auto strikeAgain = [&](double dx, double dy) {
           for (auto& g : glyphs) {
             g.x += dx;
             g.y += dy;
           }
-          cairo_glyph_path(cr, glyphs.data(), static_cast<int>(glyphs.size()));
-          cairo_fill(cr);
+          cairo_show_glyphs(cr, glyphs.data(), static_cast<int>(glyphs.size()));
         };
         if (span.style & kEmphasised) strikeAgain(kEmphasisOffset, 0);
         if (span.style & kDoubleStrike) strikeAgain(0, kDoubleStrikeOffset);
