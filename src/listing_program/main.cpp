@@ -25,7 +25,7 @@ namespace {
 
 using namespace ponder::listing;
 
-constexpr std::string_view kVersion = "ponder-listing 1.0.0";
+constexpr std::string_view kVersion = "ponder-listing " PONDER_VERSION;
 
 constexpr std::string_view kUsage =
     "usage: ponder-listing [--color[=WHEN]] [-o OUT] [FILE...]\n"
