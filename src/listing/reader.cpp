@@ -526,7 +526,9 @@ void Reader::append(std::string_view utf8, std::uint32_t cells, int step) {
     line.spanEnd = static_cast<std::uint32_t>(page_.spans.size());
   }
   Span& span = page_.spans.back();
-  if (!line.ink) line.ink = utf8.find_first_not_of(' ') != std::string_view::npos;
+  // Most runs end in a letter; only a run of blanks needs the whole look.
+  if (!line.ink && !utf8.empty())
+    line.ink = utf8.back() != ' ' || utf8.find_first_not_of(' ') != std::string_view::npos;
   page_.text.append(utf8);
   span.textEnd = static_cast<std::uint32_t>(page_.text.size());
   span.cells += cells;
