@@ -1,7 +1,8 @@
 #pragma once
 // What every benchmark shares: timing against a baseline in the same run, and
 // the "@bench" lines that `make bench` gathers into one table:
-//   @bench <TAB> what <TAB> figure <TAB> baseline (what, figure) <TAB> ratio <TAB> target <TAB> met|missed|-
+//   @bench <TAB> what <TAB> figure <TAB> baseline (what, figure) <TAB> ratio <TAB> target <TAB>
+//   met|missed|-
 
 #include <algorithm>
 #include <chrono>
@@ -32,15 +33,16 @@ inline void printBenchLine(std::string_view what, std::string_view value,
   std::fflush(stdout);
 }
 
-inline std::string_view verdict(bool met) { return met ? "met" : "missed"; }
+inline std::string_view verdict(bool met) {
+  return met ? "met" : "missed";
+}
 
 // Median time of one call of each of `methods`, in nanoseconds. Each round
 // runs every method in turn for about `slice`, so that a machine busy with
 // other work slows all of them alike; the median of the rounds stands.
-inline std::vector<double> interleavedMedians(const std::vector<std::function<void()>>& methods,
-                                              int rounds = 21,
-                                              std::chrono::milliseconds slice =
-                                                  std::chrono::milliseconds(10)) {
+inline std::vector<double> interleavedMedians(
+    const std::vector<std::function<void()>>& methods, int rounds = 21,
+    std::chrono::milliseconds slice = std::chrono::milliseconds(10)) {
   using Clock = std::chrono::steady_clock;
   std::vector<long> calls(methods.size(), 1);
   // Calls per slice, from a first run of each method.

@@ -90,6 +90,15 @@ static_assert(kStateCount < 65536);
 
 using StateNumber = std::uint16_t;
 
+// The number of set bits, written out: std::popcount becomes a library call
+// on processors without a population-count instruction, which is slower.
+constexpr unsigned bitCount(std::uint32_t x) {
+  x = x - ((x >> 1) & 0x55555555u);
+  x = (x & 0x33333333u) + ((x >> 2) & 0x33333333u);
+  x = (x + (x >> 4)) & 0x0F0F0F0Fu;
+  return (x * 0x01010101u) >> 24;
+}
+
 // A state keeps only the classes in which its next state differs from the
 // start state's: a bit per class, and the next states of the set bits in
 // class order from firstTarget on. `report` is the state itself when a text
@@ -119,7 +128,7 @@ struct Built {
     const std::uint32_t bit = std::uint32_t{1} << byteClass;
     if ((state.ownClasses & bit) == 0) return startRow[byteClass];
     return targets[state.firstTarget +
-                   static_cast<std::size_t>(std::popcount(state.ownClasses & (bit - 1)))];
+                   bitCount(state.ownClasses & (bit - 1))];
   }
 };
 
@@ -220,7 +229,7 @@ struct Automaton {
     const std::uint32_t bit = std::uint32_t{1} << byteClass;
     if ((state.ownClasses & bit) == 0) return startRow[byteClass];
     return targets[state.firstTarget +
-                   static_cast<std::size_t>(std::popcount(state.ownClasses & (bit - 1)))];
+                   bitCount(state.ownClasses & (bit - 1))];
   }
 };
 

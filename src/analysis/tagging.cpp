@@ -18,10 +18,6 @@ constexpr ListScan kDarkScan{WordList::Dark, "FBX(N) = "};
 constexpr ListScan kBadFeelingScan{WordList::BadFeeling, "FBD(N) = "};
 constexpr ListScan kPejorativeScan{WordList::Pejorative, ""};
 
-bool contains(std::string_view text, std::string_view code) {
-  return find(text, code) > 0;
-}
-
 // Every text is looked for in one pass over the reply (matchEntries); the
 // tests then read what it found, in their fixed order.
 class Tagger {
@@ -40,7 +36,7 @@ class Tagger {
     const std::string& upper = reply_.replyUpper;
     std::string& tagString = tags_.tagString;
     tagString.clear();
-    if (!contains(upper, " ")) tagString += "BRI-";
+    if (upper.find(' ') == std::string::npos) tagString += "BRI-";
     if (upper.size() > 60) tagString += "LON-";
     if (!upper.empty() && upper.back() == '!') tagString += "EXC-";
     if (!upper.empty() && upper.back() == '?') tagString += "QUE-";
@@ -51,23 +47,26 @@ class Tagger {
     negationScan();
     if (found_.ego) tagString += "EGO-";
 
+    // The feel-like rule needs where "FEX-" and "FBX-" stand in the tags.
     tags_.fexCount = scan(kBrightScan);
-    if (tags_.fexCount > 0) tagString += "FEX-";
-    tags_.fedCount = scan(kGoodFeelingScan) + feelLike("FEX", "FED    =  FEEL LIKE");
-    if (tags_.fedCount > 0) tagString += "FED-";
+    const int fexAt = appendWhen(tags_.fexCount > 0, "FEX-");
+    tags_.fedCount = scan(kGoodFeelingScan) + feelLike(fexAt, "FED    =  FEEL LIKE");
+    appendWhen(tags_.fedCount > 0, "FED-");
     tags_.fbxCount = scan(kDarkScan);
-    if (tags_.fbxCount > 0) tagString += "FBX-";
-    tags_.fbdCount = scan(kBadFeelingScan) + feelLike("FBX", "FBD    =  FEEL LIKE");
-    if (tags_.fbdCount > 0) tagString += "FBD-";
+    const int fbxAt = appendWhen(tags_.fbxCount > 0, "FBX-");
+    tags_.fbdCount = scan(kBadFeelingScan) + feelLike(fbxAt, "FBD    =  FEEL LIKE");
+    appendWhen(tags_.fbdCount > 0, "FBD-");
     tags_.pejCount = scan(kPejorativeScan);
-    if (tags_.pejCount > 0) tagString += "PEJ-";
+    appendWhen(tags_.pejCount > 0, "PEJ-");
 
     if (continues(reply_.reply)) tagString += "CON-";
 
-    auto has = [&](std::string_view code) { return contains(tagString, code) ? 1 : 0; };
-    tags_.describedScore = has("FBD") + has("FED");
-    tags_.goodScore = has("FED") + has("FEX");
-    tags_.badScore = has("FBD") + has("FBX") + has("PEJ");
+    // A code stands in the tags exactly when its tag was appended, that is
+    // when its count is above 0.
+    auto has = [](int count) { return count > 0 ? 1 : 0; };
+    tags_.describedScore = has(tags_.fbdCount) + has(tags_.fedCount);
+    tags_.goodScore = has(tags_.fedCount) + has(tags_.fexCount);
+    tags_.badScore = has(tags_.fbdCount) + has(tags_.fbxCount) + has(tags_.pejCount);
     tags_.goodWordCount = tags_.fedCount + tags_.fexCount;
   }
 
@@ -95,10 +94,18 @@ class Tagger {
     return found_.count(list.list);
   }
 
+  // Appends `tag` when `wanted`; gives the position it stands at, 0 when
+  // it is not appended.
+  int appendWhen(bool wanted, std::string_view tag) {
+    if (!wanted) return 0;
+    const int at = static_cast<int>(tags_.tagString.size()) + 1;
+    tags_.tagString += tag;
+    return at;
+  }
+
   // "FEEL LIKE" adds a feeling only when its position shares a bit with the
-  // position of `code` in the tags so far.
-  int feelLike(std::string_view code, std::string_view line) {
-    const int p = find(tags_.tagString, code);
+  // position `p` of the code "FEX" or "FBX" in the tags so far.
+  int feelLike(int p, std::string_view line) {
     const int q = found_.feelLikePosition;
     if ((p & q) == 0) return 0;
     if (printing_) {
