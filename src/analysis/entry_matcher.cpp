@@ -69,35 +69,49 @@ static_assert([] {
   return true;
 }());
 
-// One state per distinct prefix of the texts, the empty one included: sorted,
-// each text adds the prefixes it does not share with the text before it.
-constexpr std::size_t kStateCount = [] {
-  std::array<std::string_view, kEntryCount> texts{};
-  for (std::size_t i = 0; i < kEntryCount; ++i) texts[i] = kEntries[i].text;
-  std::sort(texts.begin(), texts.end());
+// The trie of the texts: one state per distinct prefix, the empty one (the
+// start, 0) included, each state's children in a list; 0 also stands for no
+// state. Built once to count the states, and again at that size.
+template <std::size_t Capacity>
+struct Trie {
   std::size_t states = 1;
-  std::string_view previous;
-  for (std::string_view text : texts) {
-    std::size_t shared = 0;
-    while (shared < text.size() && shared < previous.size() && text[shared] == previous[shared])
-      ++shared;
-    states += text.size() - shared;
-    previous = text;
+  std::uint16_t firstChild[Capacity]{};
+  std::uint16_t nextSibling[Capacity]{};
+  std::uint8_t classOfState[Capacity]{};
+  std::uint16_t endState[kEntryCount]{};  // where each entry's text ends
+};
+
+template <std::size_t Capacity>
+constexpr Trie<Capacity> makeTrie() {
+  Trie<Capacity> t;
+  for (std::size_t e = 0; e < kEntryCount; ++e) {
+    std::size_t state = 0;
+    for (char c : kEntries[e].text) {
+      const std::uint8_t byteClass = kClassOf[static_cast<unsigned char>(c)];
+      std::size_t child = t.firstChild[state];
+      while (child != 0 && t.classOfState[child] != byteClass) child = t.nextSibling[child];
+      if (child == 0) {
+        child = t.states++;
+        t.classOfState[child] = byteClass;
+        t.nextSibling[child] = t.firstChild[state];
+        t.firstChild[state] = static_cast<std::uint16_t>(child);
+      }
+      state = child;
+    }
+    t.endState[e] = static_cast<std::uint16_t>(state);
   }
-  return states;
+  return t;
+}
+
+constexpr std::size_t kTextBytes = [] {
+  std::size_t bytes = 0;
+  for (const Entry& entry : kEntries) bytes += entry.text.size();
+  return bytes;
 }();
+constexpr std::size_t kStateCount = makeTrie<kTextBytes + 1>().states;
 static_assert(kStateCount < 65536);
 
 using StateNumber = std::uint16_t;
-
-// The number of set bits, written out: std::popcount becomes a library call
-// on processors without a population-count instruction, which is slower.
-constexpr unsigned bitCount(std::uint32_t x) {
-  x = x - ((x >> 1) & 0x55555555u);
-  x = (x & 0x33333333u) + ((x >> 2) & 0x33333333u);
-  x = (x + (x >> 4)) & 0x0F0F0F0Fu;
-  return (x * 0x01010101u) >> 24;
-}
 
 // A state keeps only the classes in which its next state differs from the
 // start state's: a bit per class, and the next states of the set bits in
@@ -111,7 +125,7 @@ struct State {
 };
 
 // The automaton as it is built, with room for every state's full row of next
-// states; the parts used are copied out at their exact sizes below.
+// states; matching uses the packed form made from it below.
 struct Built {
   StateNumber startRow[kClasses]{};
   State states[kStateCount]{};
@@ -128,36 +142,18 @@ struct Built {
     const std::uint32_t bit = std::uint32_t{1} << byteClass;
     if ((state.ownClasses & bit) == 0) return startRow[byteClass];
     return targets[state.firstTarget +
-                   bitCount(state.ownClasses & (bit - 1))];
+                   static_cast<std::size_t>(std::popcount(state.ownClasses & (bit - 1)))];
   }
 };
 
 constexpr Built build() {
   Built a;
 
-  // The trie of the texts, each state's children in a list; the start state
-  // is 0, so 0 also stands for no state.
-  StateNumber firstChild[kStateCount]{};
-  StateNumber nextSibling[kStateCount]{};
-  std::uint8_t classOfState[kStateCount]{};
-  StateNumber endState[kEntryCount]{};
-  std::size_t states = 1;
-  for (std::size_t e = 0; e < kEntryCount; ++e) {
-    std::size_t state = 0;
-    for (char c : kEntries[e].text) {
-      const std::uint8_t byteClass = kClassOf[static_cast<unsigned char>(c)];
-      std::size_t child = firstChild[state];
-      while (child != 0 && classOfState[child] != byteClass) child = nextSibling[child];
-      if (child == 0) {
-        child = states++;
-        classOfState[child] = byteClass;
-        nextSibling[child] = firstChild[state];
-        firstChild[state] = static_cast<StateNumber>(child);
-      }
-      state = child;
-    }
-    endState[e] = static_cast<StateNumber>(state);
-  }
+  const Trie<kStateCount> trie = makeTrie<kStateCount>();
+  const auto& firstChild = trie.firstChild;
+  const auto& nextSibling = trie.nextSibling;
+  const auto& classOfState = trie.classOfState;
+  const auto& endState = trie.endState;
 
   // Entries grouped by the state they end at.
   for (std::size_t e = 0; e < kEntryCount; ++e) ++a.firstEntry[endState[e] + 1];
@@ -203,42 +199,127 @@ constexpr Built build() {
 }
 
 constexpr Built kBuilt = build();
-static_assert(kBuilt.targetCount < 65536);
 
-template <class T, std::size_t N>
-constexpr std::array<T, N> copyOf(const T* from) {
-  std::array<T, N> to{};
-  std::copy(from, from + N, to.begin());
-  return to;
+// For matching, the rows are packed into one table, each state's cells at an
+// offset of its own (its slot) where they fall into the gaps of the others';
+// a cell records the slot it belongs to, so a step is one look-up: the cell
+// at slot + class when the state owns it, else the start state's row. States
+// are known by their slots from here on; the start state's is 0.
+constexpr StateNumber kNoOwner = 0xFFFF;
+
+struct Cell {
+  StateNumber owner = kNoOwner;
+  StateNumber next = 0;
+};
+
+struct Packing {
+  StateNumber slotOf[kStateCount]{};
+  Cell cells[kStateCount * kClasses + kClasses]{};
+  std::size_t size = kClasses;  // cells in use, and a full row past the last slot
+};
+
+// The states with the most cells first, each at the first slot that fits from
+// the end of the rows placed so far: the table comes out about a quarter
+// larger than the cells it holds, and the compiler's work stays small.
+constexpr Packing pack() {
+  Packing p;
+  bool slotTaken[kStateCount * kClasses]{};
+  slotTaken[0] = true;
+  std::size_t firstFree = 0;  // no free cell below this one
+  auto fits = [&](std::size_t slot, std::uint32_t own) {
+    if (slotTaken[slot]) return false;
+    for (; own != 0; own &= own - 1)
+      if (p.cells[slot + static_cast<std::size_t>(std::countr_zero(own))].owner != kNoOwner)
+        return false;
+    return true;
+  };
+  // The states other than the start by their number of cells, most first.
+  std::size_t startOf[kClasses + 2]{};
+  for (std::size_t s = 1; s < kStateCount; ++s)
+    ++startOf[kClasses - static_cast<std::size_t>(std::popcount(kBuilt.states[s].ownClasses)) + 1];
+  for (std::size_t n = 1; n < kClasses + 2; ++n) startOf[n] += startOf[n - 1];
+  StateNumber order[kStateCount - 1]{};
+  for (std::size_t s = 1; s < kStateCount; ++s)
+    order[startOf[kClasses -
+                  static_cast<std::size_t>(std::popcount(kBuilt.states[s].ownClasses))]++] =
+        static_cast<StateNumber>(s);
+
+  for (const StateNumber s : order) {
+    const std::uint32_t own = kBuilt.states[s].ownClasses;
+    const std::size_t lowest = own == 0 ? 0 : static_cast<std::size_t>(std::countr_zero(own));
+    const std::size_t from = std::max(firstFree, p.size - kClasses);
+    std::size_t slot = from > lowest ? from - lowest : 1;
+    while (!fits(slot, own)) ++slot;
+    slotTaken[slot] = true;
+    p.slotOf[s] = static_cast<StateNumber>(slot);
+    for (std::uint32_t bits = own; bits != 0; bits &= bits - 1)
+      p.cells[slot + static_cast<std::size_t>(std::countr_zero(bits))].owner =
+          static_cast<StateNumber>(slot);
+    while (p.cells[firstFree].owner != kNoOwner) ++firstFree;
+    p.size = std::max(p.size, slot + kClasses);
+  }
+  for (std::size_t s = 0; s < kStateCount; ++s)
+    for (std::uint32_t bits = kBuilt.states[s].ownClasses; bits != 0; bits &= bits - 1) {
+      const auto c = static_cast<std::size_t>(std::countr_zero(bits));
+      p.cells[p.slotOf[s] + c].next = p.slotOf[kBuilt.step(s, c)];
+    }
+  return p;
 }
 
-struct Automaton {
-  std::array<StateNumber, kClasses> startRow = copyOf<StateNumber, kClasses>(kBuilt.startRow);
-  std::array<State, kStateCount> states = copyOf<State, kStateCount>(kBuilt.states);
-  std::array<StateNumber, kBuilt.targetCount> targets =
-      copyOf<StateNumber, kBuilt.targetCount>(kBuilt.targets);
-  std::array<StateNumber, kStateCount> reportNext =
-      copyOf<StateNumber, kStateCount>(kBuilt.reportNext);
-  std::array<std::uint16_t, kStateCount + 1> firstEntry =
-      copyOf<std::uint16_t, kStateCount + 1>(kBuilt.firstEntry);
-  std::array<std::uint16_t, kEntryCount> entryOrder =
-      copyOf<std::uint16_t, kEntryCount>(kBuilt.entryOrder);
+constexpr Packing kPacking = pack();
+static_assert(kPacking.size < kNoOwner);
 
-  StateNumber step(StateNumber from, std::uint8_t byteClass) const {
-    const State& state = states[from];
-    const std::uint32_t bit = std::uint32_t{1} << byteClass;
-    if ((state.ownClasses & bit) == 0) return startRow[byteClass];
-    return targets[state.firstTarget +
-                   bitCount(state.ownClasses & (bit - 1))];
+struct Automaton {
+  std::array<StateNumber, kClasses> startRow{};
+  std::array<Cell, kPacking.size> cells{};
+  // By slot: the state's report (a state number, as below); 0 when none.
+  std::array<StateNumber, kPacking.size> reportAt{};
+  // By state number, as in Built.
+  std::array<StateNumber, kStateCount> reportNext{};
+  std::array<std::uint16_t, kStateCount + 1> firstEntry{};
+  std::array<std::uint16_t, kEntryCount> entryOrder{};
+
+  StateNumber step(StateNumber slot, std::uint8_t byteClass) const {
+    const Cell cell = cells[slot + byteClass];
+    return cell.owner == slot ? cell.next : startRow[byteClass];
   }
 };
 
-constexpr Automaton kAutomaton{};
+constexpr Automaton kAutomaton = [] {
+  Automaton a;
+  for (std::size_t c = 0; c < kClasses; ++c) a.startRow[c] = kPacking.slotOf[kBuilt.startRow[c]];
+  std::copy(kPacking.cells, kPacking.cells + kPacking.size, a.cells.begin());
+  for (std::size_t s = 0; s < kStateCount; ++s)
+    a.reportAt[kPacking.slotOf[s]] = kBuilt.states[s].report;
+  std::copy(std::begin(kBuilt.reportNext), std::end(kBuilt.reportNext), a.reportNext.begin());
+  std::copy(std::begin(kBuilt.firstEntry), std::end(kBuilt.firstEntry), a.firstEntry.begin());
+  std::copy(std::begin(kBuilt.entryOrder), std::end(kBuilt.entryOrder), a.entryOrder.begin());
+  return a;
+}();
+
+// What matching needs of an entry, without its text.
+struct Found {
+  std::uint8_t length = 0;
+  Kind kind = Kind::Word;
+  std::uint8_t group = 0;
+  bool betweenPads = false;
+  std::uint16_t index = 0;
+};
+
+constexpr std::array<Found, kEntryCount> kFound = [] {
+  std::array<Found, kEntryCount> found{};
+  for (std::size_t e = 0; e < kEntryCount; ++e) {
+    const Entry& entry = kEntries[e];
+    found[e] = {static_cast<std::uint8_t>(entry.text.size()), entry.kind, entry.group,
+                entry.betweenPads, entry.index};
+  }
+  return found;
+}();
 
 // Notes entry `e`, whose last byte is byte `end` (from 0) of `padded`.
 void record(EntryMatches& m, std::size_t e, std::size_t end, std::size_t paddedSize) {
-  const Entry& entry = kEntries[e];
-  const std::size_t start = end + 1 - entry.text.size();
+  const Found& entry = kFound[e];
+  const std::size_t start = end + 1 - entry.length;
   switch (entry.kind) {
     case Kind::Word: {
       std::uint64_t& word = m.found[e / 64];
@@ -270,10 +351,10 @@ void record(EntryMatches& m, std::size_t e, std::size_t end, std::size_t paddedS
 EntryMatches matchEntries(std::string_view paddedUpper) {
   EntryMatches m;
   const Automaton& a = kAutomaton;
-  StateNumber state = 0;
+  StateNumber slot = 0;
   for (std::size_t i = 0; i < paddedUpper.size(); ++i) {
-    state = a.step(state, kClassOf[static_cast<unsigned char>(paddedUpper[i])]);
-    for (StateNumber r = a.states[state].report; r != 0; r = a.reportNext[r])
+    slot = a.step(slot, kClassOf[static_cast<unsigned char>(paddedUpper[i])]);
+    for (StateNumber r = a.reportAt[slot]; r != 0; r = a.reportNext[r])
       for (std::size_t k = a.firstEntry[r]; k < a.firstEntry[r + 1u]; ++k)
         record(m, a.entryOrder[k], i, paddedUpper.size());
   }
