@@ -88,8 +88,7 @@ void measure(FILE* out) {
                (cpuSeconds() - cpu) / wall * 100);
   std::fprintf(out, "READY\n");
   std::fflush(out);
-  std::string reply;
-  ponder::readReply(platform, pacing, reply);
+  std::string reply = ponder::readReply(platform, pacing);
   std::fprintf(out, "typed %zu characters\n", reply.size());
 }
 

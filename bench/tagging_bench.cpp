@@ -4,7 +4,7 @@
 // over every text. Target: at most 0.5 microseconds per reply.
 
 #include <cstdio>
-#include <memory>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,16 +12,11 @@
 #include "analysis/tagging.h"
 #include "bench_report.h"
 #include "pair_index.h"
-#include "platform/memory_platform.h"
 #include "realistic_replies.h"
 
 namespace {
 
 using namespace ponder;
-
-struct IgnoreErrors : ErrorHandler {
-  void recoverFromError(int) override {}
-};
 
 struct Method {
   const char* name;
@@ -39,19 +34,16 @@ int main() {
     setReply(reply, std::string(typed));
     replies.push_back(reply);
   }
-  Printer printer(std::make_unique<MemoryPrinterPort>());
-  IgnoreErrors errors;
 
   const std::vector<Method> methods = {
-      {"automaton (tagReply)",
-       [&](const ReplyRecord& r, TagResult& t) { tagReply(r, words, t, "N", printer, errors); }},
+      {"automaton (tagReply)", [&](const ReplyRecord& r, TagResult& t) { tagReply(r, words, t); }},
       {"pair index",
        [&](const ReplyRecord& r, TagResult& t) {
-         testing::plainTagReply(r, words, t, nullptr, bench::IndexedSearch(r));
+         testing::plainTagReply(r, words, t, bench::IndexedSearch(r));
        }},
       {"plain find loop",
        [&](const ReplyRecord& r, TagResult& t) {
-         testing::plainTagReply(r, words, t, nullptr, testing::PlainSearch{r});
+         testing::plainTagReply(r, words, t, testing::PlainSearch{r});
        }},
   };
 
@@ -63,7 +55,7 @@ int main() {
       TagResult other;
       method.tag(reply, other);
       if (other.tagString != first.tagString || other.negPosition != first.negPosition ||
-          other.goodWordCount != first.goodWordCount || other.fbxCount != first.fbxCount) {
+          other.wordHits != first.wordHits) {
         std::fprintf(stderr, "%s tags \"%s\" differently\n", method.name, reply.reply.c_str());
         return 1;
       }

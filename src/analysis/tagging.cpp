@@ -1,41 +1,22 @@
 #include "analysis/tagging.h"
 
 #include "analysis/entry_matcher.h"
-#include "platform/text.h"
 
 namespace ponder {
 namespace {
-
-struct ListScan {
-  WordList list;
-  std::string_view label;  // empty: the list has no diagnostic lines
-};
-
-constexpr ListScan kNegationScan{WordList::Negation, "NEG(N) = "};
-constexpr ListScan kBrightScan{WordList::Bright, "FEX(N) = "};
-constexpr ListScan kGoodFeelingScan{WordList::GoodFeeling, "FED(N) = "};
-constexpr ListScan kDarkScan{WordList::Dark, "FBX(N) = "};
-constexpr ListScan kBadFeelingScan{WordList::BadFeeling, "FBD(N) = "};
-constexpr ListScan kPejorativeScan{WordList::Pejorative, ""};
 
 // Every text is looked for in one pass over the reply (matchEntries); the
 // tests then read what it found, in their fixed order.
 class Tagger {
  public:
-  Tagger(const ReplyRecord& reply, const WordLists& words, TagResult& tags,
-         std::string_view diagMode, Printer& printer, ErrorHandler& errors)
-      : reply_(reply),
-        words_(words),
-        tags_(tags),
-        printing_(diagMode == "P"),
-        printer_(printer),
-        errors_(errors),
-        found_(matchEntries(reply.paddedUpper)) {}
+  Tagger(const ReplyRecord& reply, const WordLists& words, TagResult& tags)
+      : reply_(reply), words_(words), tags_(tags), found_(matchEntries(reply.paddedUpper)) {}
 
   void run() {
     const std::string& upper = reply_.replyUpper;
     std::string& tagString = tags_.tagString;
     tagString.clear();
+    tags_.wordHits.clear();
     if (upper.find(' ') == std::string::npos) tagString += "BRI-";
     if (upper.size() > 60) tagString += "LON-";
     if (!upper.empty() && upper.back() == '!') tagString += "EXC-";
@@ -48,15 +29,15 @@ class Tagger {
     if (found_.ego) tagString += "EGO-";
 
     // The feel-like rule needs where "FEX-" and "FBX-" stand in the tags.
-    tags_.fexCount = scan(kBrightScan);
+    tags_.fexCount = scan(WordList::Bright);
     const int fexAt = appendWhen(tags_.fexCount > 0, "FEX-");
-    tags_.fedCount = scan(kGoodFeelingScan) + feelLike(fexAt, "FED    =  FEEL LIKE");
+    tags_.fedCount = scan(WordList::GoodFeeling) + feelLike(fexAt, WordList::GoodFeeling);
     appendWhen(tags_.fedCount > 0, "FED-");
-    tags_.fbxCount = scan(kDarkScan);
+    tags_.fbxCount = scan(WordList::Dark);
     const int fbxAt = appendWhen(tags_.fbxCount > 0, "FBX-");
-    tags_.fbdCount = scan(kBadFeelingScan) + feelLike(fbxAt, "FBD    =  FEEL LIKE");
+    tags_.fbdCount = scan(WordList::BadFeeling) + feelLike(fbxAt, WordList::BadFeeling);
     appendWhen(tags_.fbdCount > 0, "FBD-");
-    tags_.pejCount = scan(kPejorativeScan);
+    tags_.pejCount = scan(WordList::Pejorative);
     appendWhen(tags_.pejCount > 0, "PEJ-");
 
     if (continues(reply_.reply)) tagString += "CON-";
@@ -72,9 +53,10 @@ class Tagger {
 
  private:
   // An even number of negations cancels out; the last one found is kept
-  // either way for the negation echo, and where it stands only when there is one.
+  // either way for the negation echo, and where it stands only when there
+  // is one.
   void negationScan() {
-    tags_.negCount = scan(kNegationScan);
+    tags_.negCount = scan(WordList::Negation);
     tags_.lastNegIndex = found_.lastNegIndex;
     if (found_.lastNegIndex > 0) tags_.negPosition = found_.negPosition;
     if (tags_.negCount % 2 == 1)
@@ -83,19 +65,20 @@ class Tagger {
       tags_.negCount = 0;
   }
 
-  // Number of entries of the list found, each counted once, with a diagnostic
-  // line for each.
-  int scan(const ListScan& list) {
-    if (printing_ && !list.label.empty()) {
-      const int size = words_.size(list.list);
-      for (int index = 1; index <= size; ++index)
-        if (found_.has(list.list, index)) report(list.label, index, words_.entry(list.list, index));
-    }
-    return found_.count(list.list);
+  // Number of entries of the list found, each counted once; each becomes a
+  // word hit, by number.
+  int scan(WordList list) {
+    const int count = found_.count(list);
+    if (count == 0) return 0;
+    const int size = words_.size(list);
+    for (int index = 1; index <= size; ++index)
+      if (found_.has(list, index))
+        tags_.wordHits.push_back({list, index, words_.entry(list, index)});
+    return count;
   }
 
-  // Appends `tag` when `wanted`; gives the position it stands at, 0 when
-  // it is not appended.
+  // Appends `tag` when `wanted`; gives the position it stands at, 0 when it
+  // is not appended.
   int appendWhen(bool wanted, std::string_view tag) {
     if (!wanted) return 0;
     const int at = static_cast<int>(tags_.tagString.size()) + 1;
@@ -105,26 +88,10 @@ class Tagger {
 
   // "FEEL LIKE" adds a feeling only when its position shares a bit with the
   // position `p` of the code "FEX" or "FBX" in the tags so far.
-  int feelLike(int p, std::string_view line) {
-    const int q = found_.feelLikePosition;
-    if ((p & q) == 0) return 0;
-    if (printing_) {
-      printerAction(errors_, [&] {
-        printer_.printerText(line);
-        printer_.printerEndLine();
-      });
-    }
+  int feelLike(int p, WordList feeling) {
+    if ((p & found_.feelLikePosition) == 0) return 0;
+    tags_.wordHits.push_back({feeling, 0, kFeelLike});
     return 1;
-  }
-
-  // One printer action per line, so a failing line does not stop the next.
-  void report(std::string_view label, int index, std::string_view entry) {
-    printerAction(errors_, [&] {
-      printer_.printerText(label);
-      printer_.printerNumber(index);
-      printer_.printerText(entry);
-      printer_.printerEndLine();
-    });
   }
 
   // A reply trailing off in "..." or "-" goes on in the user's mind.
@@ -137,17 +104,13 @@ class Tagger {
   const ReplyRecord& reply_;
   const WordLists& words_;
   TagResult& tags_;
-  const bool printing_;
-  Printer& printer_;
-  ErrorHandler& errors_;
   const EntryMatches found_;
 };
 
 }  // namespace
 
-void tagReply(const ReplyRecord& reply, const WordLists& words, TagResult& tags,
-              std::string_view diagMode, Printer& printer, ErrorHandler& errors) {
-  Tagger(reply, words, tags, diagMode, printer, errors).run();
+void tagReply(const ReplyRecord& reply, const WordLists& words, TagResult& tags) {
+  Tagger(reply, words, tags).run();
 }
 
 }  // namespace ponder

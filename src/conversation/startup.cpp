@@ -48,7 +48,7 @@ void closeDown(Session& session) {
   Platform& platform = session.platform;
   ConversationState& state = session.state;
   Screen& screen = platform.screen();
-  state.tags.tagString.clear();
+  state.selection.tags.tagString.clear();
   state.selection.familyCode.clear();
   for (int i = 0; i < 4; ++i) screen.endLine();
   screen.moveCursor(screen.cursorRow() - 2, 3);

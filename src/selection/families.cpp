@@ -1,6 +1,5 @@
 #include "selection/families.h"
 
-#include <cmath>
 #include <cstddef>
 
 #include "selection/family_table.h"
@@ -59,7 +58,7 @@ void initQuestionRotation(QuestionRotation& rotation, Random& random) {
   order.fill(0);
   for (int j = 1; j <= kBankSize; ++j) {
     for (;;) {
-      const int candidate = static_cast<int>(std::floor(kBankSize * random.next())) + 1;
+      const int candidate = random.wholePartOf(kBankSize) + 1;
       bool placed = false;
       for (int k = 1; k < j; ++k)
         placed = placed || order[static_cast<std::size_t>(k)] == candidate;
@@ -79,7 +78,7 @@ void initQuestionRotation(QuestionRotation& rotation, Random& random) {
   for (int s = 0; s < kSourceCount; ++s) {
     const auto source = static_cast<Source>(s);
     rotation.bankPosition[index(source)] =
-        source == Source::FE2 ? 0 : static_cast<int>(std::floor(27.0 * random.next() + 1.0));
+        source == Source::FE2 ? 0 : random.wholePartOf(kOrderLength - 1) + 1;
   }
 }
 

@@ -1,7 +1,6 @@
 #include "selection/reflections.h"
 
 #include <array>
-#include <cmath>
 #include <string_view>
 
 #include "platform/text.h"
@@ -102,17 +101,13 @@ std::string swapFirstPerson(std::string reflected, const SwapVariant& variant) {
   return reflected;
 }
 
-int drawWhole(Random& random, double factor) {
-  return static_cast<int>(std::floor(factor * random.next()));
-}
-
 std::string inquire(const std::string& reflected, const std::string& upper, Random& random) {
   for (const Opener& opener : kOpeners) {
     if (upper.compare(0, opener.start.size(), opener.start) == 0)
       return std::string(opener.question) + from(reflected, opener.start.size() + 1);
   }
-  if (drawWhole(random, 4.0) == 1) return "How do you fit in to all this?";
-  if (drawWhole(random, 3.0) == 1) return "Where do you see yourself in this?";
+  if (random.wholePartOf(4) == 1) return "How do you fit in to all this?";
+  if (random.wholePartOf(3) == 1) return "Where do you see yourself in this?";
   return "You do say?";
 }
 

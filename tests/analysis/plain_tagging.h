@@ -5,7 +5,6 @@
 
 #include <string_view>
 #include <utility>
-#include <vector>
 
 #include "analysis/entry_matcher.h"
 #include "analysis/reply.h"
@@ -14,11 +13,6 @@
 #include "platform/text.h"
 
 namespace ponder::testing {
-
-// A word-list entry found, by list and index, as the word diagnostics report
-// them (pejoratives are not reported); index 0 stands for the feel-like rule
-// firing after the good- or bad-feeling list.
-using PlainHit = std::pair<WordList, int>;
 
 // find() in the text a phrase is searched in.
 struct PlainSearch {
@@ -29,21 +23,18 @@ struct PlainSearch {
 };
 
 // Tags `reply` into `t` with `search(text, needle)`, which must answer as
-// find() does; the entries found go to `hits` when it is given.
+// find() does.
 template <class Search>
 void plainTagReply(const ReplyRecord& reply, const WordLists& words, TagResult& t,
-                   std::vector<PlainHit>* hits, const Search& search) {
+                   const Search& search) {
   auto padded = [&](std::string_view needle) { return search(SearchedText::PaddedUpper, needle); };
-  auto note = [&](WordList list, int index) {
-    if (hits != nullptr) hits->emplace_back(list, index);
-  };
   auto scan = [&](WordList list) {
     int count = 0;
     for (int i = 1; i <= words.size(list); ++i) {
       const int at = padded(words.entry(list, i));
       if (at == 0) continue;
       ++count;
-      if (list != WordList::Pejorative) note(list, i);
+      t.wordHits.push_back({list, i, words.entry(list, i)});
       if (list == WordList::Negation) {
         t.lastNegIndex = i;
         t.negPosition = at;
@@ -53,12 +44,13 @@ void plainTagReply(const ReplyRecord& reply, const WordLists& words, TagResult& 
   };
   auto feelLike = [&](std::string_view code, WordList list) {
     if ((find(t.tagString, code) & padded(kFeelLike)) == 0) return 0;
-    note(list, 0);
+    t.wordHits.push_back({list, 0, kFeelLike});
     return 1;
   };
 
   const std::string& upper = reply.replyUpper;
   t.tagString.clear();
+  t.wordHits.clear();
   if (search(SearchedText::ReplyUpper, " ") == 0) t.tagString += "BRI-";
   if (upper.size() > 60) t.tagString += "LON-";
   if (!upper.empty() && upper.back() == '!') t.tagString += "EXC-";

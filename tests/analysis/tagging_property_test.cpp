@@ -1,11 +1,10 @@
 // Tagging against the plain reference (each text on its own with find()): the
-// whole result and the word diagnostics, on random replies, on every entry at
+// whole result, word hits included, on random replies, on every entry at
 // the edges of words and replies, and on odd and even numbers of negations.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <memory>
 #include <random>
 #include <sstream>
 #include <string>
@@ -14,65 +13,41 @@
 #include "analysis/plain_tagging.h"
 #include "analysis/random_replies.h"
 #include "analysis/tagging.h"
-#include "platform/memory_platform.h"
 
 namespace ponder {
 namespace {
-
-struct NoErrors : ErrorHandler {
-  void recoverFromError(int number) override { ADD_FAILURE() << "error " << number; }
-};
 
 std::string describe(const TagResult& t) {
   std::ostringstream out;
   out << "tags \"" << t.tagString << "\" neg " << t.negCount << " last " << t.lastNegIndex << " at "
       << t.negPosition << " | fex " << t.fexCount << " fed " << t.fedCount << " fbx " << t.fbxCount
       << " fbd " << t.fbdCount << " pej " << t.pejCount << " | described " << t.describedScore
-      << " good " << t.goodScore << " bad " << t.badScore << " words " << t.goodWordCount;
+      << " good " << t.goodScore << " bad " << t.badScore << " words " << t.goodWordCount
+      << " | hits";
+  for (const WordHit& hit : t.wordHits)
+    out << " " << static_cast<int>(hit.list) << ":" << hit.index << "\"" << hit.entry << "\"";
   return out.str();
-}
-
-// The word diagnostics the plain hits make.
-std::string linesOf(const WordLists& words, const std::vector<testing::PlainHit>& hits) {
-  constexpr const char* kLabels[] = {
-      "NEG(N) = ", "FEX(N) = ", "FED(N) = ", "FBX(N) = ", "FBD(N) = "};
-  std::string lines;
-  for (const auto& [list, index] : hits) {
-    if (index == 0) {
-      lines += list == WordList::GoodFeeling ? "FED    =  FEEL LIKE" : "FBD    =  FEEL LIKE";
-    } else {
-      lines += kLabels[static_cast<int>(list)];
-      lines += " " + std::to_string(index) + " " + words.entry(list, index);
-    }
-    lines += "\r\n";
-  }
-  return lines;
 }
 
 class TaggingPropertyTest : public ::testing::Test {
  protected:
-  TaggingPropertyTest() : port(new MemoryPrinterPort), printer(std::unique_ptr<PrinterPort>(port)) {
-    loadWordLists(words);
-  }
+  TaggingPropertyTest() { loadWordLists(words); }
 
   // Tags `typed` both ways, each starting from what the last reply left.
   void expectAsPlain(const std::string& typed) {
     ReplyRecord reply;
     setReply(reply, typed);
     TagResult plain = last;
-    std::vector<testing::PlainHit> hits;
-    testing::plainTagReply(reply, words, plain, &hits, testing::PlainSearch{reply});
-    port->clearBytes();
-    tagReply(reply, words, last, "P", printer, errors);
+    testing::plainTagReply(reply, words, plain, testing::PlainSearch{reply});
+    tagReply(reply, words, last);
     EXPECT_EQ(describe(last), describe(plain)) << "\"" << typed << "\"";
-    EXPECT_EQ(port->bytes(), linesOf(words, hits)) << "\"" << typed << "\"";
+    // The hits point into the lists searched, as the plain ones do.
+    for (std::size_t i = 0; i < last.wordHits.size() && i < plain.wordHits.size(); ++i)
+      EXPECT_EQ(last.wordHits[i].entry.data(), plain.wordHits[i].entry.data()) << typed;
     last = plain;
   }
 
   WordLists words;
-  MemoryPrinterPort* port;  // owned by printer
-  Printer printer;
-  NoErrors errors;
   TagResult last;
 };
 

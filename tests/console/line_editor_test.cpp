@@ -54,7 +54,7 @@ struct Editor {
   }
   void run(const std::vector<Key>& sequence) {
     for (const auto& k : sequence) platform.pressKey(k.key, k.delay);
-    readReply(platform, pacing, reply);
+    reply = readReply(platform, pacing);
   }
   std::string row(int r) { return platform.screen().rowTrimmed(r); }
 };
