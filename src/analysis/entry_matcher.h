@@ -76,17 +76,16 @@ struct EntryMatches {
   int count(WordList list) const { return counts[static_cast<std::size_t>(list)]; }
   bool phrase(PhraseTag tag) const { return phrases[static_cast<std::size_t>(tag)]; }
 
-  // Calls visit(list, index) for each entry found, list after list, index
-  // ascending.
+  // Calls visit(index) for each entry of `list` found, index ascending.
   template <class Visit>
-  void forEachFound(Visit&& visit) const {
-    std::size_t list = 0;
-    for (std::size_t word = 0; word < found.size(); ++word) {
-      for (std::uint64_t bits = found[word]; bits != 0; bits &= bits - 1) {
-        const int number = static_cast<int>(word * 64) + std::countr_zero(bits);
-        while (number >= kFirstEntryOfList[list + 1]) ++list;
-        visit(static_cast<WordList>(list), number - kFirstEntryOfList[list] + 1);
-      }
+  void forEachFound(WordList list, Visit&& visit) const {
+    const int first = kFirstEntryOfList[static_cast<std::size_t>(list)];
+    const int end = kFirstEntryOfList[static_cast<std::size_t>(list) + 1];
+    for (int word = first / 64; word * 64 < end; ++word) {
+      std::uint64_t bits = found[static_cast<std::size_t>(word)];
+      if (word * 64 < first) bits &= ~std::uint64_t{0} << (first - word * 64);
+      if (end - word * 64 < 64) bits &= (std::uint64_t{1} << (end - word * 64)) - 1;
+      for (; bits != 0; bits &= bits - 1) visit(word * 64 + std::countr_zero(bits) - first + 1);
     }
   }
 };

@@ -68,13 +68,10 @@ class Tagger {
   // Number of entries of the list found, each counted once; each becomes a
   // word hit, by number.
   int scan(WordList list) {
-    const int count = found_.count(list);
-    if (count == 0) return 0;
-    const int size = words_.size(list);
-    for (int index = 1; index <= size; ++index)
-      if (found_.has(list, index))
-        tags_.wordHits.push_back({list, index, words_.entry(list, index)});
-    return count;
+    found_.forEachFound(list, [&](int index) {
+      tags_.wordHits.push_back({list, index, words_.entry(list, index)});
+    });
+    return found_.count(list);
   }
 
   // Appends `tag` when `wanted`; gives the position it stands at, 0 when it

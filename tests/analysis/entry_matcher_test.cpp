@@ -54,8 +54,9 @@ std::string matched(const WordLists& words, const ReplyRecord& reply) {
   const EntryMatches m = matchEntries(reply.paddedUpper);
   std::ostringstream out;
   std::vector<std::pair<int, int>> visited;
-  m.forEachFound(
-      [&](WordList list, int index) { visited.emplace_back(static_cast<int>(list), index); });
+  for (int list = 0; list < kWordListCount; ++list)
+    m.forEachFound(static_cast<WordList>(list),
+                   [&](int index) { visited.emplace_back(list, index); });
   std::size_t next = 0;
   for (int list = 0; list < kWordListCount; ++list) {
     const auto which = static_cast<WordList>(list);
