@@ -309,12 +309,7 @@ int main() {
   // Tag and select alone, and tagging alone, on the same replies in turn.
   WordLists words;
   loadWordLists(words);
-  std::vector<ReplyRecord> replies;
-  for (std::string_view typed : bench::kRealisticReplies) {
-    ReplyRecord reply;
-    setReply(reply, std::string(typed));
-    replies.push_back(reply);
-  }
+  const std::vector<ReplyRecord> replies = bench::realisticReplyRecords();
   SelectionState selection;
   initFamilyWaits(selection.waits);
   Random random;

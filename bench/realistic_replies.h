@@ -2,7 +2,11 @@
 // Replies as people type them, 1 to 76 characters, short ones as often as
 // long ones; the benchmarks rotate through them rather than repeat one.
 
+#include <string>
 #include <string_view>
+#include <vector>
+
+#include "analysis/reply.h"
 
 namespace ponder::bench {
 
@@ -50,5 +54,15 @@ inline constexpr std::string_view kRealisticReplies[] = {
     "The weather has been grey for weeks and the rain keeps falling on the roof.",
     "I feel like a fierce awful idiot, never happy, poor, lost in a dark dream!!",
 };
+
+// The replies as the cycle hands them to analysis.
+inline std::vector<ReplyRecord> realisticReplyRecords() {
+  std::vector<ReplyRecord> records;
+  for (std::string_view typed : kRealisticReplies) {
+    ReplyRecord& record = records.emplace_back();
+    setReply(record, std::string(typed));
+  }
+  return records;
+}
 
 }  // namespace ponder::bench

@@ -28,12 +28,7 @@ struct Method {
 int main() {
   WordLists words;
   loadWordLists(words);
-  std::vector<ReplyRecord> replies;
-  for (std::string_view typed : bench::kRealisticReplies) {
-    ReplyRecord reply;
-    setReply(reply, std::string(typed));
-    replies.push_back(reply);
-  }
+  const std::vector<ReplyRecord> replies = bench::realisticReplyRecords();
 
   const std::vector<Method> methods = {
       {"automaton (tagReply)", [&](const ReplyRecord& r, TagResult& t) { tagReply(r, words, t); }},
