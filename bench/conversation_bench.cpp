@@ -176,8 +176,8 @@ double launchToGreetingMs(const std::vector<std::string>& command) {
   return pty.waitFor("Hello!") ? millisecondsSince(start) : -1;
 }
 
-// Milliseconds from each of `keys` typed to its echo, median; the program
-// must already wait for a line.
+// Milliseconds from each of `keys` typed to its echo, median; -1 when a key
+// is not echoed. The program must already wait for a line.
 double keyToEchoMs(Pty& pty, std::string_view keys) {
   std::vector<double> times;
   for (char key : keys) {
@@ -185,7 +185,8 @@ double keyToEchoMs(Pty& pty, std::string_view keys) {
     pty.clear();
     const auto start = Clock::now();
     pty.type(std::string(1, key));
-    if (pty.waitFor(std::string(1, key), 2)) times.push_back(millisecondsSince(start));
+    if (!pty.waitFor(std::string(1, key), 2)) return -1;
+    times.push_back(millisecondsSince(start));
   }
   return median(times);
 }
@@ -259,7 +260,9 @@ int main() {
 
   // Key to echo in one pseudo-terminal: cat under the terminal driver's echo,
   // then ponder's reply editor; and then ponder's memory after some replies.
-  const std::string_view keys = "abcdefghijklmnopqrstuvwxyzabcdefghij";
+  // Letters that end no terminal control sequence, so that an echo is told
+  // from the codes around it.
+  const std::string_view keys = "abegijkopqstuvwxyzabegijkopqstuvwxyz";
   Pty pty;
   pty.start({"/bin/cat"});
   pty.settle();
@@ -269,6 +272,10 @@ int main() {
     return 1;
   }
   const double ponderEcho = keyToEchoMs(pty, keys);
+  if (catEcho < 0 || ponderEcho < 0) {
+    std::fprintf(stderr, "a key typed was not echoed\n");
+    return 1;
+  }
   std::printf("key to echo: ponder %.3f ms, cat %.3f ms (medians of %zu keys)\n", ponderEcho,
               catEcho, keys.size());
   pty.type("\r");
