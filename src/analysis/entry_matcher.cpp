@@ -63,9 +63,12 @@ static_assert([] {
     if (kFirstEntryOfList[list + 1] - kFirstEntryOfList[list] !=
         static_cast<int>(word_data::kBuiltIn[list].size()))
       return false;
-  for (const Entry& entry : kEntries)
+  // Every text is 1 to 255 bytes of the classes that can match.
+  for (const Entry& entry : kEntries) {
+    if (entry.text.empty() || entry.text.size() > 255) return false;
     for (char c : entry.text)
-      if (entry.text.empty() || kClassOf[static_cast<unsigned char>(c)] == kOtherByte) return false;
+      if (kClassOf[static_cast<unsigned char>(c)] == kOtherByte) return false;
+  }
   return true;
 }());
 
