@@ -9,8 +9,8 @@
 
 namespace ponder {
 
-// While diagMode is "P", prints one line per word hit of `tags`, in their
-// order, whatever printerFlag says: the list's label, the entry's number and
+// While the diagnostics print, prints one line per word hit of `tags`, in
+// their order, whether or not the listing is on: the list's label, the entry's number and
 // the entry, or the feel-like line. The pejoratives have no line. Each line is
 // one printer action for `errors`, so a failing line does not stop the next.
 void printWordDiagnostics(Platform& platform, ErrorHandler& errors, const DisplayState& display,

@@ -10,15 +10,16 @@
 #include "analysis/word_lists.h"
 #include "platform/random.h"
 #include "selection/families.h"
+#include "selection/reflections.h"
 #include "selection/waits.h"
 
 namespace ponder {
 
 struct SelectionState {
-  std::string familyCode;      // family that answered last; "" until the first choice
-  std::string contextCode;     // "", "C", "E", "S", "OB", "FM", "FE" or "FX"
-  std::string reflectionForm;  // "APPEND" or "INQUIRE" after the first self-reflection
-  TagResult tags;              // of the last tagged reply
+  std::string familyCode;   // family that answered last; "" until the first choice
+  std::string contextCode;  // "", "C", "E", "S", "OB", "FM", "FE" or "FX"
+  ReflectionForm reflectionForm = ReflectionForm::None;
+  TagResult tags;  // of the last tagged reply
   FamilyWaits waits;
   QuestionRotation rotation;
 };

@@ -66,16 +66,24 @@ struct Opener {
   std::string_view question;
 };
 
-constexpr std::array<Opener, 8> kOpeners{{
-    {"YOU HAVE", "Why do you have"},
-    {"YOU ARE", "How are you"},
-    {"YOU WISH", "Why do you wish"},
-    {"YOU WANT", "Why do you want"},
-    {"YOU DO", "Why do you"},
-    {"YOU CAN", "How can you"},
-    {"YOU KNOW", "How do you know"},
-    {"YOU THINK", "What makes you think"},
-}};
+constexpr Opener kOpeners[] = {
+    {"YOU HAVE", "Why do you have"}, {"YOU ARE", "How are you"},
+    {"YOU WISH", "Why do you wish"}, {"YOU WANT", "Why do you want"},
+    {"YOU DO", "Why do you"},        {"YOU CAN", "How can you"},
+    {"YOU KNOW", "How do you know"}, {"YOU THINK", "What makes you think"},
+};
+static_assert(std::size(kOpeners) == 8);
+
+// An empty searched string would match everywhere and never be swapped
+// away, so a row short of its strings stops the build.
+constexpr bool everyStringGiven(const SwapVariant& variant) {
+  for (const Swap& row : variant.rows)
+    if (row.searched.empty() || row.replacement.empty() || row.wordLength == 0) return false;
+  for (std::string_view text : variant.endTest)
+    if (text.empty()) return false;
+  return true;
+}
+static_assert(everyStringGiven(kCapitals) && everyStringGiven(kMixed));
 
 bool containsAny(std::string_view text, const std::array<std::string_view, 7>& needles) {
   for (std::string_view needle : needles)
@@ -126,13 +134,13 @@ std::string echoNegation(const ReplyRecord& reply, const TagResult& tags, const 
   return response;
 }
 
-std::string reflectSelf(const ReplyRecord& reply, std::string& reflectionForm, Random& random) {
+std::string reflectSelf(const ReplyRecord& reply, ReflectionForm& reflectionForm, Random& random) {
   const bool capitals = reply.reply == reply.replyUpper;
   const std::string reflected = swapFirstPerson(reply.reply, capitals ? kCapitals : kMixed);
   const std::string upper = capitals ? reflected : upperCase(reflected);
 
   int total = 0;
-  if (reflectionForm != "APPEND") --total;
+  if (reflectionForm != ReflectionForm::Append) --total;
   if (find(reflected, ". ") == 0) --total;
   if (endsWith(reflected, '.')) --total;
   if (endsWith(reflected, '!')) --total;
@@ -141,13 +149,13 @@ std::string reflectSelf(const ReplyRecord& reply, std::string& reflectionForm, R
 
   std::string response;
   if (total == -5) {
-    reflectionForm = "APPEND";
+    reflectionForm = ReflectionForm::Append;
     const std::string text = reflected == upper
                                  ? lowerCase(reflected)
                                  : lowerCase(reflected.substr(0, 1)) + from(reflected, 2);
     response = "You say that " + text + "   Why";
   } else {
-    reflectionForm = "INQUIRE";
+    reflectionForm = ReflectionForm::Inquire;
     response = inquire(reflected, upper, random);
   }
   while (endsWithAnyOf(response, ".,?!")) response.pop_back();

@@ -20,7 +20,7 @@ struct Diagnostics {
 
   Diagnostics() {
     loadWordLists(words);
-    display.diagMode = "P";
+    display.diagMode = DiagMode::Print;
   }
   // Tags `typed` and prints its diagnostics; returns the tags.
   TagResult print(const std::string& typed) {
@@ -64,7 +64,7 @@ TEST(WordDiagnostics, ModePPrintsEachEntryFound) {
   };
   for (const auto& c : cases) {
     Diagnostics d;
-    d.display.printerFlag = "N";  // the lines go out whatever the listing flag says
+    d.display.printerFlag = false;  // the lines go out whatever the listing flag says
     d.print(c.typed);
     EXPECT_EQ(d.port().bytes(), c.lines) << c.typed;
     EXPECT_TRUE(d.handler.numbers.empty());
@@ -72,11 +72,11 @@ TEST(WordDiagnostics, ModePPrintsEachEntryFound) {
 }
 
 TEST(WordDiagnostics, OtherModesPrintNothing) {
-  for (std::string_view mode : {"N", "Y"}) {
+  for (DiagMode mode : {DiagMode::Off, DiagMode::On}) {
     Diagnostics d;
-    d.display.diagMode = std::string(mode);
+    d.display.diagMode = mode;
     d.print(kDiagnosticReply);
-    EXPECT_EQ(d.port().bytes(), "") << mode;
+    EXPECT_EQ(d.port().bytes(), "") << static_cast<int>(mode);
   }
 }
 

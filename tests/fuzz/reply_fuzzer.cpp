@@ -25,7 +25,7 @@ struct Session {
   ponder::SelectionState selection;
   ponder::Random random;
   ponder::MemoryPlatform platform;
-  ponder::DisplayState display{.diagMode = "P"};
+  ponder::DisplayState display{.diagMode = ponder::DiagMode::Print};
   IgnoreErrors errors;
 
   Session() {

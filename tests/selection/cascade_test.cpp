@@ -18,7 +18,8 @@ std::string text(Source source, int number) {
   return std::string(bankText(source, number));
 }
 
-// The draws of steps 17, 18 and 19 all missing: the cascade falls through.
+// The draws of the general families GEH, GEC and GEE all missing: the
+// cascade falls through them.
 const std::vector<Draw> kAllMiss{{3, false}, {4, false}, {4, false}};
 
 struct StepCase {
@@ -362,19 +363,20 @@ TEST_F(Cascade, EgoReflectsAndKeepsTheForm) {
   EXPECT_EQ(state.familyCode, "EGO");
   EXPECT_EQ(state.contextCode, "C");
   EXPECT_EQ(response, "You say that you are happy.   Why?");
-  EXPECT_EQ(state.reflectionForm, "APPEND");
+  EXPECT_EQ(state.reflectionForm, ReflectionForm::Append);
   state.waits.count(Wait::EGO) = 0;
   answer("I am happy.", ego);
   EXPECT_EQ(response, "How are you happy?");
-  EXPECT_EQ(state.reflectionForm, "INQUIRE");
+  EXPECT_EQ(state.reflectionForm, ReflectionForm::Inquire);
 }
 
-// Steps 17 to 19: each draws first, then tests the context, then the wait.
+// The general families GEH, GEC and GEE: each draws first, then tests the
+// context, then the wait.
 struct GeneralCase {
   std::string context;
-  std::string on17;  // who answers when only step 17's draw is 1
-  std::string on18;
-  std::string on19;
+  std::string onGeh;  // who answers when only GEH's draw is 1
+  std::string onGec;
+  std::string onGee;
 };
 
 void PrintTo(const GeneralCase& c, std::ostream* os) {
@@ -386,15 +388,15 @@ class GeneralFamilies : public SelectionFixture,
 
 TEST_P(GeneralFamilies, DrawThenContextThenWait) {
   const GeneralCase& c = GetParam();
-  const std::string expected[3] = {c.on17, c.on18, c.on19};
+  const std::string expected[3] = {c.onGeh, c.onGec, c.onGee};
   const std::map<std::string, std::string> contextLeft{
       {"GEH", c.context}, {"GEC", "C"}, {"GEE", "E"}, {"GEO", "OB"}};
   for (int hit = 0; hit < 3; ++hit) {
     for (bool blocked : {false, true}) {
-      SCOPED_TRACE(::testing::Message() << "step " << 17 + hit << (blocked ? " blocked" : ""));
+      const char* family[3] = {"GEH", "GEC", "GEE"};
+      SCOPED_TRACE(::testing::Message() << family[hit] << " drawn" << (blocked ? ", waiting" : ""));
       state.contextCode = c.context;
       state.waits.waitCount.fill(0);
-      const char* family[3] = {"GEH", "GEC", "GEE"};
       const Wait wait[3] = {Wait::GEH, Wait::GEC, Wait::GEE};
       if (blocked) state.waits.count(wait[hit]) = 1;
       random = randomGiving({{3, hit == 0}, {4, hit == 1}, {4, hit == 2}});

@@ -27,7 +27,7 @@ TEST_P(Screens, AnswerFromOneSourceAndLeaveTheRest) {
   const ScreenCase& c = GetParam();
   state.familyCode = "PAS";
   state.contextCode = "FM";
-  state.reflectionForm = "APPEND";
+  state.reflectionForm = ReflectionForm::Append;
   for (int w = 0; w < kWaitCount; ++w) state.waits.waitCount[static_cast<std::size_t>(w)] = 5 - w;
   const SelectionState before = state;
   const std::optional<std::string> answered = screenReply(state, replyOf(c.reply));
