@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_report.h"
 #include "listing/reader.h"
 
 extern char** environ;
@@ -140,18 +141,6 @@ int pagesOf(const std::string& path) {
   return counter.pages;
 }
 
-void benchLine(const std::string& what, const std::string& figure, const std::string& baseline,
-               const std::string& ratio, const std::string& target, bool met) {
-  std::printf("@bench\t%s\t%s\t%s\t%s\t%s\t%s\n", what.c_str(), figure.c_str(), baseline.c_str(),
-              ratio.c_str(), target.c_str(), met ? "met" : "missed");
-}
-
-std::string fixed(double value, int decimals) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.*f", decimals, value);
-  return text;
-}
-
 }  // namespace
 
 int main() {
@@ -203,16 +192,29 @@ int main() {
   std::printf("pdf:   %d pages in %.3f s, %.0f pages/s, %ld KB resident\n", pdfPages, pdf.seconds,
               pagesPerSecond, pdf.maxResidentKb);
 
+  // The same listing as text, for the PDF's baseline.
+  Result pagesText = run({program, pages}, 3);
+  const double textPagesPerSecond = pdfPages / pagesText.seconds;
+
+  using ponder::bench::figure;
+  using ponder::bench::printBenchLine;
+  using ponder::bench::verdict;
   const double ratio = textRate / catRate;
-  benchLine("listing text rendering, 50 MB into a pipe", fixed(textRate, 0) + " MB/s",
-            "cat of the same file, " + fixed(catRate, 0) + " MB/s", fixed(ratio, 2),
-            ">= 0.33 of cat", ratio >= 1.0 / 3);
+  printBenchLine("listing text rendering, 50 MB into a pipe", figure(textRate, "MB/s"),
+                 "cat of the same file", figure(catRate, "MB/s"), ratio, ">= 0.33 of cat",
+                 verdict(ratio >= 1.0 / 3));
+  const double nullRatio = catNull.seconds / textNull.seconds;
+  printBenchLine("listing text rendering, 50 MB into /dev/null",
+                 figure(megabytes / textNull.seconds, "MB/s"), "cat of the same file",
+                 figure(megabytes / catNull.seconds, "MB/s"), nullRatio, ">= 0.33 of cat",
+                 verdict(nullRatio >= 1.0 / 3));
   const double largeMb = text.maxResidentKb / 1024.0, smallMb = textSmall.maxResidentKb / 1024.0;
-  benchLine("listing resident memory, text of 50 MB", fixed(largeMb, 1) + " MB",
-            "text of 1 MB, " + fixed(smallMb, 1) + " MB", fixed(largeMb / smallMb, 2),
-            "< 8 MB and flat", largeMb < 8 && largeMb - smallMb < 0.5);
-  benchLine("listing PDF pages", fixed(pagesPerSecond, 0) + " pages/s", "-", "-", ">= 200 pages/s",
-            pagesPerSecond >= 200);
+  printBenchLine("listing resident memory, text of 50 MB", figure(largeMb, "MB"), "text of 1 MB",
+                 figure(smallMb, "MB"), largeMb / smallMb, "< 8 MB and flat",
+                 verdict(largeMb < 8 && largeMb - smallMb < 0.5));
+  printBenchLine("listing PDF pages", figure(pagesPerSecond, "pages/s"), "text of the same listing",
+                 figure(textPagesPerSecond, "pages/s"), pagesPerSecond / textPagesPerSecond,
+                 ">= 200 pages/s", verdict(pagesPerSecond >= 200));
 
   for (const auto& file : {small, large, pages}) std::remove(file.c_str());
   rmdir(dir.c_str());
