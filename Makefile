@@ -12,6 +12,7 @@ JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 
 PACKAGES := cmake make g++ clang libclang-rt-14-dev pkg-config libncurses-dev \
             googletest libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev \
+            libcairo2-dev libfontconfig-dev fonts-dejavu-core poppler-utils \
             dpkg-dev file
 
 .PHONY: all deps build run test fuzz bench install package clean format
@@ -84,8 +85,17 @@ fuzz: deps
 	    sed -E "s/^#([0-9]+).*cov: ([0-9]+) ft: ([0-9]+) corp: ([^ ]+).*/$$name: cov: \\2 ft: \\3 corp: \\4 after \\1 runs/"; \
 	done < $(ASAN_BUILD)/fuzzers.txt
 
+# Every benchmark program runs in turn, its output kept in $(BUILD)/bench/results;
+# the "@bench" lines found there make one table of figures against baselines.
 bench: build
-	@for b in $(BUILD)/bench/*_bench; do echo "== $$b"; $$b || exit 1; done
+	@rm -rf $(BUILD)/bench/results && mkdir -p $(BUILD)/bench/results; \
+	for b in $(BUILD)/bench/*_bench; do \
+	  echo "== $$b"; \
+	  $$b > $(BUILD)/bench/results/$${b##*/}.out 2>&1; status=$$?; \
+	  cat $(BUILD)/bench/results/$${b##*/}.out; \
+	  [ $$status -eq 0 ] || { echo "$$b failed ($$status)"; exit 1; }; \
+	done; \
+	echo; sh bench/bench_table.sh $(BUILD)/bench/results/*.out
 
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix $(PREFIX)
