@@ -2,6 +2,7 @@
 // codes) and shows it as text, or writes it as HTML or PDF pages.
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -182,7 +183,8 @@ class Output {
   }
 
   void close() {
-    if (std::fflush(file_) != 0) fail();
+    // A write that failed inside the stream (the PDF surface's) leaves its mark.
+    if (std::fflush(file_) != 0 || std::ferror(file_)) fail();
     if (file_ != stdout) {
       std::FILE* file = file_;
       file_ = nullptr;
@@ -254,6 +256,26 @@ bool readFiles(const std::vector<std::string>& files, PageSink& sink) {
   return allRead;
 }
 
+// Refuses, before anything is opened for writing, an output that is one of
+// the inputs: it would be emptied (or grow while it is read) and the listing
+// lost. Only regular files can be both.
+void refuseInputAsOutput(const Options& options) {
+  struct stat out {};
+  bool known = options.output == "-" ? ::fstat(STDOUT_FILENO, &out) == 0
+                                     : ::stat(options.output.c_str(), &out) == 0;
+  if (!known || !S_ISREG(out.st_mode)) return;
+  for (const std::string& name : options.files) {
+    struct stat in {};
+    bool standardInput = name == "-";
+    if ((standardInput ? ::fstat(STDIN_FILENO, &in) : ::stat(name.c_str(), &in)) != 0) continue;
+    if (in.st_dev == out.st_dev && in.st_ino == out.st_ino) {
+      std::cerr << "ponder-listing: " << (standardInput ? "standard input" : name)
+                << ": input file is output file\n";
+      std::exit(1);
+    }
+  }
+}
+
 std::string titleFor(const Options& options) {
   const std::string& first = options.files.front();
   if (first == "-") return "Listing";
@@ -265,6 +287,7 @@ std::string titleFor(const Options& options) {
 
 int main(int argc, char** argv) {
   Options options = parseOptions(argc, argv);
+  refuseInputAsOutput(options);
   Output output(options.output);
   std::string buffer;
   bool allRead = true;
@@ -308,7 +331,11 @@ int main(int argc, char** argv) {
       }
       releaseSharedFontData();
       if (!made) {
-        if (options.output != "-") std::remove(options.output.c_str());
+        // A half-written file is no use; a device or pipe is not ours to remove.
+        struct stat written {};
+        if (options.output != "-" && ::fstat(fileno(output.file()), &written) == 0 &&
+            S_ISREG(written.st_mode))
+          std::remove(options.output.c_str());
         return 1;
       }
       break;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -93,6 +94,47 @@ TEST(Program, FilesAndStandardInput) {
   run = runListing({"-o", "/nonexistent/dir/out.txt", listing});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "ponder-listing: /nonexistent/dir/out.txt: No such file or directory\n");
+}
+
+// An output that is one of the inputs would be emptied before it is read:
+// refused before anything is written, whichever way the output is named.
+TEST(Program, RefusesToWriteOverItsInput) {
+  const std::string listing = fixture("conversation.prn");
+  const std::string copy = temp("kept.prn");
+  struct Case {
+    std::string command;
+    std::string err;
+  } cases[] = {
+      {"-o " + shellQuoted(copy) + " " + shellQuoted(copy), copy},
+      {"--pdf -o " + shellQuoted(copy) + " " + shellQuoted(copy), copy},
+      {"--html --output=" + shellQuoted(copy) + " - < " + shellQuoted(copy), "standard input"},
+      {shellQuoted(copy) + " >> " + shellQuoted(copy), copy},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    std::ofstream(copy, std::ios::binary) << listing;
+    ProgramRun run =
+        runShell("sh -c " + shellQuoted(shellQuoted(PONDER_LISTING_BINARY) + " " + c.command));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "ponder-listing: " + c.err + ": input file is output file\n");
+    EXPECT_TRUE(readAll(copy) == listing) << "the input was changed";
+  }
+}
+
+// A destination that takes nothing is an error, for every format, and a
+// device is never removed for it.
+TEST(Program, WriteErrorsAreReported) {
+  const std::string listing = fixturePath("conversation.prn");
+  for (std::string format : {"", "--html", "--pdf"}) {
+    SCOPED_TRACE(format);
+    ProgramRun run = runShell(shellQuoted(PONDER_LISTING_BINARY) + " " + format + " -o /dev/full " +
+                              shellQuoted(listing));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("ponder-listing: /dev/full: "), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("No space left on device"), std::string::npos) << run.err;
+    struct stat info {};
+    EXPECT_EQ(::stat("/dev/full", &info), 0);
+  }
 }
 
 TEST(Program, EmphasisInAndOutOfBoldByColor) {

@@ -5,6 +5,8 @@
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -30,12 +32,6 @@ constexpr double kEmphasisOffset = 72.0 / 240;
 constexpr double kDoubleStrikeOffset = 72.0 / 216;
 constexpr double kBandHeight = 36.0;  // three lines
 constexpr double kItalicSlant = 0.2;
-
-cairo_status_t writeTo(void* closure, const unsigned char* data, unsigned int length) {
-  auto* out = static_cast<std::FILE*>(closure);
-  return std::fwrite(data, 1, length, out) == length ? CAIRO_STATUS_SUCCESS
-                                                     : CAIRO_STATUS_WRITE_ERROR;
-}
 
 // The monospace face fontconfig offers, preferably DejaVu Sans Mono.
 cairo_font_face_t* monospaceFace() {
@@ -66,6 +62,10 @@ cairo_font_face_t* monospaceFace() {
 }  // namespace
 
 struct PdfRenderer::Cairo {
+  std::FILE* out = nullptr;
+  // Why writing the document failed, 0 while it has not: cairo keeps a write
+  // error to itself once its stream has seen it.
+  int writeError = 0;
   cairo_surface_t* surface = nullptr;
   cairo_t* cr = nullptr;
   cairo_font_face_t* face = nullptr;
@@ -79,7 +79,16 @@ struct PdfRenderer::Cairo {
     if (face) cairo_font_face_destroy(face);
   }
 
+  static cairo_status_t writeTo(void* closure, const unsigned char* data, unsigned int length) {
+    auto* self = static_cast<Cairo*>(closure);
+    if (self->writeError == 0 && std::fwrite(data, 1, length, self->out) == length)
+      return CAIRO_STATUS_SUCCESS;
+    if (self->writeError == 0) self->writeError = errno != 0 ? errno : EIO;
+    return CAIRO_STATUS_WRITE_ERROR;
+  }
+
   void check(const char* what) const {
+    if (writeError != 0) throw PdfError(std::string(what) + ": " + std::strerror(writeError));
     cairo_status_t status = cairo_status(cr);
     if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(surface);
     if (status != CAIRO_STATUS_SUCCESS)
@@ -108,7 +117,9 @@ struct PdfRenderer::Cairo {
 
 PdfRenderer::PdfRenderer(std::FILE* out, Paper paper) : cairo_(new Cairo), paper_(paper) {
   cairo_->face = monospaceFace();
-  cairo_->surface = cairo_pdf_surface_create_for_stream(writeTo, out, kSheetWidth, 11.0 * 72);
+  cairo_->out = out;
+  cairo_->surface =
+      cairo_pdf_surface_create_for_stream(Cairo::writeTo, cairo_.get(), kSheetWidth, 11.0 * 72);
   cairo_->cr = cairo_create(cairo_->surface);
   cairo_->check("the PDF could not be started");
   cairo_set_font_face(cairo_->cr, cairo_->face);
