@@ -37,6 +37,9 @@ constexpr std::string_view kUsage =
     "  -h, --help       show this help and exit\n"
     "  -V, --version    show the version and exit\n";
 
+// How long the last words on standard error may wait for it to take them.
+constexpr double kSayingSeconds = 2;
+
 struct Options {
   ponder::ListingDestination printer{"ponder-listing.prn", false};
   ponder::CalibrationOptions calibration;
@@ -143,7 +146,6 @@ int main(int argc, char** argv) {
     }
   }  // the terminal is restored and the listing closed here, before any message is written
   if (!message.empty()) std::cerr << "ponder: " << message << "\n";
-  for (const std::string& line : ponder::listingExitLines(listing))
-    std::cerr << "ponder: " << line << "\n";
+  ponder::sayListingExitLines(listing, kSayingSeconds);
   return status;
 }

@@ -35,6 +35,11 @@ struct ListingReport {
 // The lines for standard error at the end of the run, each without "ponder: ".
 std::vector<std::string> listingExitLines(const ListingReport& report);
 
+// Writes those lines to standard error, each as "ponder: ..." with its line
+// end. Waits at most `seconds` for a standard error that takes nothing (a
+// terminal that has stopped reading), and then says nothing.
+void sayListingExitLines(const ListingReport& report, double seconds);
+
 class DevicePrinterPort : public PrinterPort {
  public:
   // Nothing is opened until the first byte is written, so a run without a

@@ -34,6 +34,8 @@ constexpr double kDefaultEscapeDelay = 0.1;
 
 // How long the last output may wait for a terminal that takes nothing.
 constexpr double kLeavingWriteSeconds = 2.0;
+// How long the lines about the listing may wait when a signal ends the program.
+constexpr double kSignalSayingSeconds = 0.5;
 
 // The signals whose default action ends the program; they end it here too,
 // once the terminal is restored. SIGPIPE and SIGXFSZ are ignored instead, so
@@ -157,6 +159,7 @@ TerminalPlatform::TerminalPlatform(const ListingDestination& printer, ListingRep
     : renderer_(preparedTerminal()),
       decoder_(keySequences(), localeCharset()),
       signals_(caughtSignals()),
+      report_(report),
       out_(openOutput()),
       clock_(::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC)),
       escapeDelay_(escapeDelay()) {
@@ -183,6 +186,7 @@ TerminalPlatform::~TerminalPlatform() {
   // have, with the terminal restored.
   if (int number = endingSignal(); number != 0) {
     std::fflush(nullptr);
+    sayListingExitLines(report_, kSignalSayingSeconds);
     signal(number, SIG_DFL);
     sigset_t set;
     sigemptyset(&set);

@@ -31,7 +31,9 @@ class TerminalPlatform : public Platform {
   // Takes over the terminal on standard input and output, taking the
   // character set from the locale (LC_CTYPE). Throws TerminalUnsuitable when
   // they are not a terminal of at least 80 x 24 that can move the cursor.
-  // `report` tells how the listing fared; it must outlive the platform.
+  // `report` tells how the listing fared; it must outlive the platform. When
+  // a signal ends the program, the platform says it on standard error itself
+  // before the signal takes its course.
   TerminalPlatform(const ListingDestination& printer, ListingReport& report);
   ~TerminalPlatform() override;
   TerminalPlatform(const TerminalPlatform&) = delete;
@@ -79,6 +81,7 @@ class TerminalPlatform : public Platform {
   KeyDecoder decoder_;
   SignalFlags signals_;
   std::unique_ptr<Printer> printer_;
+  const ListingReport& report_;
   int out_ = -1;    // the terminal opened for this program's writes alone
   int clock_ = -1;  // a timer descriptor for the waits, -1 when there is none
   std::string unwritten_;

@@ -95,6 +95,20 @@ TEST_F(ListingEndToEnd, CtrlCEndsTheProgramAndTheSpoolerFinishesWithWhatItWasGiv
   for (int i = 0; i < 200 && !std::filesystem::exists(printed); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   EXPECT_NE(readFile(printed).find("    And what's on your mind today?\r\n"), std::string::npos);
+  // Ended by a signal, it still says where the listing went.
+  EXPECT_EQ(readFile(errors),
+            "ponder: the listing went to the command 'cat > part && mv part printed'\n");
+
+  session = start({});
+  ASSERT_TRUE(session->waitFor("(Y/N) [N] ?"));
+  session->type("y\r");
+  ASSERT_TRUE(session->waitFor("And what's on your mind today?"));
+  kill(session->pid(), SIGTERM);
+  EXPECT_EQ(session->waitExit(), 128 + SIGTERM);
+  EXPECT_TRUE(session->settingsRestored());
+  EXPECT_EQ(readFile(errors),
+            "ponder: the listing is in ponder-listing.prn (read it with: ponder-listing "
+            "ponder-listing.prn)\n");
 }
 
 TEST_F(ListingEndToEnd, SpoolerCommandThatCannotRunIsAskedAbout) {
