@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/prctl.h>
 #include <sys/timerfd.h>
 #include <term.h>
 #include <unistd.h>
@@ -169,6 +170,10 @@ TerminalPlatform::TerminalPlatform(const ListingDestination& printer, ListingRep
     throw TerminalUnsuitable(std::string("cannot read the terminal's settings: ") +
                              std::strerror(errno));
   signals_.armFaultRestore(STDIN_FILENO, saved_, out_, TerminalRenderer::modeReset());
+  // The kernel may wake a sleeper up to its timer slack (50 us by default)
+  // late, to gather wake-ups; the pauses want their own length instead. A
+  // kernel that refuses keeps its slack, and the pauses run that much long.
+  prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
   querySize();
   if (!enterRawMode(TCSAFLUSH))
     throw TerminalUnsuitable(std::string("cannot set the terminal's settings: ") +
