@@ -20,8 +20,13 @@ field() { dpkg-deb -f "$deb" "$1"; }
 field Maintainer | grep -q . || fail "no Maintainer"
 # A summary line and a paragraph of description.
 [ "$(field Description | wc -l)" -ge 2 ] || fail "the description has no paragraph"
-# Dependencies computed from the binaries: the C library at least.
+# Dependencies computed from the binaries: the C library at least; and the
+# font the PDF pages are drawn in.
 field Depends | grep -q 'libc6 (>=' || fail "Depends is '$(field Depends)'"
+field Depends | grep -q 'fonts-dejavu-core' || fail "Depends is '$(field Depends)'"
+# Its lines as dpkg and apt show them, none wider than 80 columns.
+[ "$(field Description | awk 'length > 79' | wc -l)" -eq 0 ] ||
+  fail "the description has lines wider than 80 columns"
 
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
@@ -30,11 +35,14 @@ DESTDIR="$stage/installed" cmake --install "$build" --prefix /usr >/dev/null
 dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sort >"$stage/packaged.list"
 diff -u "$stage/installed.list" "$stage/packaged.list" ||
   fail "the package does not hold exactly what is installed"
-for file in ./usr/bin/ponder ./usr/share/man/man6/ponder.6 ./usr/share/doc/ponder/copyright; do
+for file in ./usr/bin/ponder ./usr/bin/ponder-listing ./usr/share/man/man6/ponder.6 \
+  ./usr/share/man/man1/ponder-listing.1 ./usr/share/doc/ponder/copyright; do
   grep -qx "$file" "$stage/packaged.list" || fail "$file is missing"
 done
 
 dpkg-deb -x "$deb" "$stage/extracted"
 [ "$("$stage/extracted/usr/bin/ponder" --version)" = "ponder $(field Version)" ] ||
   fail "the packaged program does not give its version"
+[ "$("$stage/extracted/usr/bin/ponder-listing" --version)" = "ponder-listing $(field Version)" ] ||
+  fail "the packaged ponder-listing does not give its version"
 echo "check_package: $(basename "$deb") holds $(wc -l <"$stage/packaged.list") files, as installed"
