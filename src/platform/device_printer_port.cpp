@@ -6,6 +6,7 @@
 #include <spawn.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -65,14 +66,24 @@ bool shellCouldNotRun(int status) {
 }  // namespace
 
 bool DevicePrinterPort::reap(Spooler& spooler, double deadline) {
+  int ended = -1;  // a process descriptor, readable once the spooler has ended
   while (!spooler.reaped) {
-    if (::waitpid(spooler.pid, &spooler.status, WNOHANG) == spooler.pid)
+    if (::waitpid(spooler.pid, &spooler.status, WNOHANG) == spooler.pid) {
       spooler.reaped = true;
-    else if (now() >= deadline)
       break;
-    else
+    }
+    double left = deadline - now();
+    if (left <= 0) break;
+    if (ended < 0) ended = static_cast<int>(::syscall(SYS_pidfd_open, spooler.pid, 0));
+    if (ended >= 0) {
+      pollfd p{ended, POLLIN, 0};
+      ::poll(&p, 1, static_cast<int>(std::ceil(left * 1000)));
+    } else {
+      // A kernel without process descriptors (before 5.3): look again soon.
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
   }
+  if (ended >= 0) ::close(ended);
   return spooler.reaped;
 }
 
