@@ -7,11 +7,18 @@ PREFIX     ?= /usr/local
 DESTDIR    ?=
 ARGS       ?=
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
+WEB_BUILD  ?= build-web
+WEB_PORT   ?= 8000
 
 PACKAGES := cmake make g++ clang libclang-rt-14-dev pkg-config libncurses-dev \
             googletest libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev
+# The web edition: the compiler, the JavaScript parser its optimizer needs,
+# and the browser its tests run in (installed without the recommended extras).
+WEB_PACKAGES := emscripten node-acorn chromium
+# emscripten's optimizer finds Debian's Node modules (acorn) here.
+WEB_ENV := NODE_PATH=/usr/share/nodejs
 
-.PHONY: all deps build run test fuzz bench install clean format
+.PHONY: all deps build run test fuzz bench install clean format web web-serve web-test web-bench
 
 all: build
 
@@ -27,6 +34,21 @@ deps:
 	  else \
 	    echo "ponder needs these packages; run:"; \
 	    echo "  sudo apt-get install$$missing"; \
+	    exit 1; \
+	  fi; \
+	fi
+	@missing=""; \
+	for p in $(WEB_PACKAGES); do \
+	  dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || missing="$$missing $$p"; \
+	done; \
+	command -v npm >/dev/null || missing="$$missing npm"; \
+	if [ -n "$$missing" ]; then \
+	  if [ "$$(id -u)" = 0 ]; then \
+	    echo "Installing for the web edition:$$missing"; \
+	    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $$missing; \
+	  else \
+	    echo "The web edition needs these packages; run:"; \
+	    echo "  sudo apt-get install --no-install-recommends$$missing"; \
 	    exit 1; \
 	  fi; \
 	fi
@@ -49,6 +71,7 @@ test: deps
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+	$(MAKE) --no-print-directory web-test
 
 fuzz: deps
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DPONDER_SANITIZE=ON -DPONDER_FUZZ=ON
@@ -57,12 +80,38 @@ fuzz: deps
 
 bench: build
 	@for b in $(BUILD)/bench/*_bench; do echo "== $$b"; $$b || exit 1; done
+	@$(MAKE) --no-print-directory web-bench
+
+# The web edition: $(WEB_BUILD)/site holds the page, ready for any static host.
+web: deps
+	$(WEB_ENV) emcmake cmake -S web -B $(WEB_BUILD) -DPONDER_WERROR=ON >/dev/null
+	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+	@cd $(WEB_BUILD)/site && echo "$(WEB_BUILD)/site: $$(cat * | wc -c) bytes, $$(for f in *; do gzip -9c $$f; done | wc -c) gzipped"
+
+web-serve: web
+	@echo "ponder is served at http://127.0.0.1:$(WEB_PORT)/ (Ctrl-C stops the server)"
+	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_BUILD)/site
+
+# The browser driver, pinned by tests/web/package-lock.json, in the build tree.
+$(WEB_BUILD)/driver/node_modules/.package-lock.json: tests/web/package.json tests/web/package-lock.json | deps
+	mkdir -p $(WEB_BUILD)/driver
+	cp tests/web/package.json tests/web/package-lock.json $(WEB_BUILD)/driver/
+	cd $(WEB_BUILD)/driver && npm ci --no-audit --no-fund --ignore-scripts
+
+web-test: web build $(WEB_BUILD)/driver/node_modules/.package-lock.json
+	PONDER_SITE=$(WEB_BUILD)/site PONDER_DRIVER=$(WEB_BUILD)/driver \
+	  PONDER_RESULTS=$(WEB_BUILD)/test-results PONDER_REFERENCE=$(BUILD)/tests/ponder_web_reference \
+	  node --test tests/web/
+
+web-bench: web build $(WEB_BUILD)/driver/node_modules/.package-lock.json
+	PONDER_SITE=$(WEB_BUILD)/site PONDER_DRIVER=$(WEB_BUILD)/driver PONDER_BENCH_BUILD=$(WEB_BUILD) \
+	  PONDER_NATIVE_BENCH=$(BUILD)/bench/reply_cost node bench/web/page_bench.mjs
 
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix $(PREFIX)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD)
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

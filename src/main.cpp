@@ -1,17 +1,14 @@
 // ponder: options and wiring. The program itself takes no arguments; the
 // options are host settings around it.
 
-#include <cerrno>
-#include <cmath>
 #include <cstdlib>
 #include <iostream>
-#include <limits>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 
 #include "conversation/cycle.h"
+#include "conversation/options.h"
 #include "platform/terminal_platform.h"
 
 namespace {
@@ -44,14 +41,6 @@ struct Options {
   std::exit(2);
 }
 
-std::optional<unsigned long long> wholeNumber(const std::string& text) {
-  if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return {};
-  errno = 0;
-  unsigned long long value = std::strtoull(text.c_str(), nullptr, 10);
-  if (errno == ERANGE) return {};
-  return value;
-}
-
 Options parseOptions(int argc, char** argv) {
   Options options;
   for (int i = 1; i < argc; ++i) {
@@ -80,20 +69,14 @@ Options parseOptions(int argc, char** argv) {
         usageError("--printer needs a path or |COMMAND");
     } else if (arg == "--seed") {
       std::string text = takeValue();
-      auto seed = wholeNumber(text);
-      if (!seed || *seed > 4294967295ULL)
+      options.calibration.seed = ponder::seedFromText(text);
+      if (!options.calibration.seed)
         usageError("--seed takes a whole number from 0 to 4294967295, not '" + text + "'");
-      options.calibration.seed = static_cast<std::uint32_t>(*seed);
     } else if (arg == "--time-base") {
       std::string text = takeValue();
-      char* end = nullptr;
-      errno = 0;
-      double base = std::strtod(text.c_str(), &end);
-      // The time base is kept in single precision, so it must fit there.
-      if (text.empty() || *end != '\0' || errno == ERANGE || !(base >= 1) ||
-          base > std::numeric_limits<float>::max())
+      options.calibration.timeBase = ponder::timeBaseFromText(text);
+      if (!options.calibration.timeBase)
         usageError("--time-base takes a number of at least 1, not '" + text + "'");
-      options.calibration.timeBase = base;
     } else {
       usageError("unknown argument '" + std::string(argv[i]) + "'");
     }
