@@ -30,8 +30,8 @@ std::vector<std::string> ScreenNarrator::look(const Screen& screen, bool waiting
 
   // How far the text has scrolled since the last look: the shift under which
   // most of the lines seen then are still in their places (the smallest such
-  // shift; all the rows when none is, as after clearing the screen).
-  int shift = kRows;
+  // shift; none when no line is, as when a lone line changes in place).
+  int shift = 0;
   int best = 0;
   for (int candidate = 0; candidate < kRows; ++candidate) {
     int kept = 0;
@@ -50,6 +50,9 @@ std::vector<std::string> ScreenNarrator::look(const Screen& screen, bool waiting
         was <= kRows ? std::move(told_[static_cast<std::size_t>(was)]) : std::string();
   }
   promptRow_ = promptRow_ - shift >= 1 ? promptRow_ - shift : 0;
+  // Nothing of a blank row has been told, so a line written there is new.
+  for (int row = 1; row <= kRows; ++row)
+    if (now[static_cast<std::size_t>(row)].empty()) told_[static_cast<std::size_t>(row)].clear();
 
   std::vector<std::string> lines;
   int cursor = screen.cursorRow();
