@@ -15,8 +15,13 @@ PACKAGES := cmake make g++ clang libclang-rt-14-dev pkg-config libncurses-dev \
 # The web edition: the compiler, the JavaScript parser its optimizer needs,
 # and the browser its tests run in (installed without the recommended extras).
 WEB_PACKAGES := emscripten node-acorn chromium
-# emscripten's optimizer finds Debian's Node modules (acorn) here.
+# emscripten's optimizer finds Debian's Node modules (acorn) here. The system
+# libraries come prebuilt in Debian's read-only cache; WEB_OWN_CACHE=1 builds
+# them into the build tree instead (a few minutes on two cores, once).
 WEB_ENV := NODE_PATH=/usr/share/nodejs
+ifneq ($(WEB_OWN_CACHE),)
+WEB_ENV += EM_CACHE=$(abspath $(WEB_BUILD))/emcache EM_FROZEN_CACHE=
+endif
 
 .PHONY: all deps build run test fuzz bench install clean format web web-serve web-test web-bench
 
@@ -101,9 +106,11 @@ $(WEB_BUILD)/driver/node_modules/.package-lock.json: tests/web/package.json test
 web-test: web build $(WEB_BUILD)/driver/node_modules/.package-lock.json
 	PONDER_SITE=$(WEB_BUILD)/site PONDER_DRIVER=$(WEB_BUILD)/driver \
 	  PONDER_RESULTS=$(WEB_BUILD)/test-results PONDER_REFERENCE=$(BUILD)/tests/ponder_web_reference \
-	  node --test tests/web/
+	  node --test tests/web/page_test.mjs
 
 web-bench: web build $(WEB_BUILD)/driver/node_modules/.package-lock.json
+	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS) --target reply_cost
+	cmake --build $(BUILD) -j $(JOBS) --target reply_cost
 	PONDER_SITE=$(WEB_BUILD)/site PONDER_DRIVER=$(WEB_BUILD)/driver PONDER_BENCH_BUILD=$(WEB_BUILD) \
 	  PONDER_NATIVE_BENCH=$(BUILD)/bench/reply_cost node bench/web/page_bench.mjs
 

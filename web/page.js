@@ -12,6 +12,7 @@
   const screen = $('screen');
   const grid = $('grid');
   const cursor = $('cursor');
+  const frame = $('frame');
   const keysField = $('keys');
   const message = $('message');
   const spoken = $('spoken');
@@ -90,7 +91,7 @@
   document.addEventListener('keydown', (event) => {
     if (event.ctrlKey || event.metaKey || event.altKey || event.isComposing) return;
     const target = event.target;
-    if (target !== keysField && target.closest && target.closest('button, a, input, select')) return;
+    if (target.closest && target.closest('button, a, input, select')) return;
     const key = event.key;
     if (!NAMED.has(key) && [...key].length !== 1) return;  // 'Unidentified', 'Shift', ...
     event.preventDefault();
@@ -116,11 +117,16 @@
     event.preventDefault();
     typeText(text);
   });
-  // A tap or click on the screen gives it the keys, unless text was selected
-  // there to copy.
-  screen.addEventListener('click', () => {
+  // A click on the screen gives it the keys, unless text was selected there to
+  // copy; a tap focuses the hidden field, which brings up a phone's keyboard.
+  // Otherwise the field stays unfocused: its caret would blink, and wake the
+  // page's main thread twice a second, even unseen.
+  function takeKeys(touch) {
+    (touch ? keysField : frame).focus({ preventScroll: true });
+  }
+  screen.addEventListener('pointerup', (event) => {
     const selection = window.getSelection();
-    if (!selection || selection.isCollapsed) keysField.focus({ preventScroll: true });
+    if (!selection || selection.isCollapsed) takeKeys(event.pointerType === 'touch');
   });
 
   // ---- The listing in the browser's storage, in chunks so that an appended
@@ -277,7 +283,7 @@
       talkAgain.hidden = true;
       state.ended = '';
       say('');
-      keysField.focus({ preventScroll: true });
+      takeKeys(false);
     },
   };
 
@@ -285,7 +291,7 @@
     say('The program could not be loaded. Reload the page to try again.');
     return;
   }
-  keysField.focus({ preventScroll: true });
+  takeKeys(false);
   createPonder({
     ponderPage: page,
     print: (text) => console.log(text),
