@@ -1,8 +1,10 @@
 # ponder: `make run` builds and starts the program, `make test` builds and runs
-# every test (also under AddressSanitizer and UndefinedBehaviorSanitizer).
+# every test (also under AddressSanitizer and UndefinedBehaviorSanitizer),
+# `make package` builds a Debian package.
 
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+PACKAGE_BUILD ?= build-package
 PREFIX     ?= /usr/local
 DESTDIR    ?=
 ARGS       ?=
@@ -11,7 +13,8 @@ WEB_BUILD  ?= build-web
 WEB_PORT   ?= 8000
 
 PACKAGES := cmake make g++ clang libclang-rt-14-dev pkg-config libncurses-dev \
-            googletest libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev
+            googletest libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev \
+            dpkg-dev file
 # The web edition: the compiler, the JavaScript parser its optimizer needs,
 # and the browser its tests run in (installed without the recommended extras).
 WEB_PACKAGES := emscripten node-acorn chromium
@@ -23,7 +26,8 @@ ifneq ($(WEB_OWN_CACHE),)
 WEB_ENV += EM_CACHE=$(abspath $(WEB_BUILD))/emcache EM_FROZEN_CACHE=
 endif
 
-.PHONY: all deps build run test fuzz bench install clean format web web-serve web-test web-bench
+.PHONY: all deps build run test fuzz bench install package clean format \
+        web web-serve web-test web-bench
 
 all: build
 
@@ -64,8 +68,14 @@ $(BUILD)/CMakeCache.txt: | deps
 build: deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
-	./$(BUILD)/ponder $(ARGS)
+# Only the program, quietly: one line, or the compiler's own messages.
+run: deps
+	@mkdir -p $(BUILD); echo "building ponder..."; \
+	{ [ -f $(BUILD)/CMakeCache.txt ] || \
+	  cmake -S . -B $(BUILD) -DCMAKE_CXX_COMPILER=g++ -DPONDER_WERROR=ON; } >$(BUILD)/run.log 2>&1 && \
+	cmake --build $(BUILD) -j $(JOBS) --target ponder >>$(BUILD)/run.log 2>&1 || \
+	{ grep -v -E '^(g?make(\[[0-9]+\])?: |\[ *[0-9]+%\] |-- )' $(BUILD)/run.log >&2; exit 1; }
+	@./$(BUILD)/ponder $(ARGS)
 
 test: deps
 	cmake -S . -B $(BUILD) -DCMAKE_CXX_COMPILER=g++ -DPONDER_WERROR=ON
@@ -76,12 +86,32 @@ test: deps
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+	$(MAKE) --no-print-directory package
+	sh tests/package/check_package.sh "$$(ls ponder_*.deb)" $(PACKAGE_BUILD)
 	$(MAKE) --no-print-directory web-test
 
+# Runs every fuzz target for FUZZ_SECONDS on a corpus kept in the build
+# folder, then prints the coverage each reached.
+FUZZ_SECONDS ?= 120
+FUZZ_DIR      = $(ASAN_BUILD)/fuzz
+
 fuzz: deps
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DPONDER_SANITIZE=ON -DPONDER_FUZZ=ON
-	cmake --build $(ASAN_BUILD) -j $(JOBS) --target reply_fuzzer
-	./$(ASAN_BUILD)/tests/reply_fuzzer -max_total_time=600 -max_len=80
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DPONDER_WERROR=ON \
+	      -DPONDER_SANITIZE=ON -DPONDER_FUZZ=ON
+	cmake --build $(ASAN_BUILD) -j $(JOBS) --target $$(cut -d' ' -f1 $(ASAN_BUILD)/fuzzers.txt)
+	@mkdir -p $(FUZZ_DIR)
+	@while read -r name maxlen; do \
+	  echo "== $$name for $(FUZZ_SECONDS) s"; \
+	  mkdir -p $(FUZZ_DIR)/$$name; \
+	  ./$(ASAN_BUILD)/tests/$$name -max_total_time=$(FUZZ_SECONDS) -max_len=$$maxlen \
+	    -artifact_prefix=$(FUZZ_DIR)/$$name- $(FUZZ_DIR)/$$name < /dev/null 2> $(FUZZ_DIR)/$$name.log \
+	    || { tail -n 40 $(FUZZ_DIR)/$$name.log; exit 1; }; \
+	done < $(ASAN_BUILD)/fuzzers.txt
+	@echo "== coverage reached (edges, features, corpus)"
+	@while read -r name maxlen; do \
+	  grep -E '^#[0-9]+' $(FUZZ_DIR)/$$name.log | tail -n 1 | \
+	    sed -E "s/^#([0-9]+).*cov: ([0-9]+) ft: ([0-9]+) corp: ([^ ]+).*/$$name: cov: \\2 ft: \\3 corp: \\4 after \\1 runs/"; \
+	done < $(ASAN_BUILD)/fuzzers.txt
 
 bench: build
 	@for b in $(BUILD)/bench/*_bench; do echo "== $$b"; $$b || exit 1; done
@@ -117,8 +147,16 @@ web-bench: web build $(WEB_BUILD)/driver/node_modules/.package-lock.json
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix $(PREFIX)
 
+# ponder_<version>_<arch>.deb in this directory: apt install ./ponder_*.deb
+package: deps
+	cmake -S . -B $(PACKAGE_BUILD) -DPONDER_TESTS=OFF
+	cmake --build $(PACKAGE_BUILD) -j $(JOBS)
+	rm -f $(PACKAGE_BUILD)/ponder_*.deb ponder_*.deb
+	cd $(PACKAGE_BUILD) && cpack -G DEB
+	cp $(PACKAGE_BUILD)/ponder_*.deb .
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(PACKAGE_BUILD) $(WEB_BUILD) ponder_*.deb
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

@@ -36,7 +36,8 @@ double cpuSeconds() {
 
 // Runs inside the pseudo-terminal; reports through `out`.
 void measure(FILE* out) {
-  ponder::TerminalPlatform platform("/dev/null");
+  ponder::ListingReport listing;
+  ponder::TerminalPlatform platform({"/dev/null", true}, listing);
   ponder::PacingState pacing;
   ponder::Random random;
   int phase = 0;
@@ -79,7 +80,7 @@ void measure(FILE* out) {
   }
 
   double cpu = cpuSeconds();
-  double wall = timed([&] { ponder::countingPause(platform, pacing, 30000); });
+  double wall = timed([&] { ponder::countingPause(platform, 30000); });
   std::fprintf(out, "CPU during a %.1f s pause: %.3f %% of one core\n", wall,
                (cpuSeconds() - cpu) / wall * 100);
   cpu = cpuSeconds();
@@ -88,8 +89,7 @@ void measure(FILE* out) {
                (cpuSeconds() - cpu) / wall * 100);
   std::fprintf(out, "READY\n");
   std::fflush(out);
-  std::string reply;
-  ponder::readReply(platform, pacing, reply);
+  std::string reply = ponder::readReply(platform, pacing);
   std::fprintf(out, "typed %zu characters\n", reply.size());
 }
 

@@ -2,22 +2,16 @@
 
 #include <benchmark/benchmark.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "analysis/reply.h"
 #include "analysis/tagging.h"
 #include "analysis/word_lists.h"
-#include "platform/memory_platform.h"
 #include "selection/cascade.h"
 
 namespace ponder {
 namespace {
-
-struct IgnoreErrors : ErrorHandler {
-  void recoverFromError(int) override {}
-};
 
 // Word lists, waits and rotation as start-up leaves them, with a fixed seed.
 struct Selection {
@@ -60,20 +54,12 @@ void TagAndSelect(benchmark::State& bench) {
     setReply(record, typed);
     replies.push_back(record);
   }
-  TagResult tags;
-  Printer printer(std::make_unique<MemoryPrinterPort>());
-  IgnoreErrors errors;
-  std::string response;
   std::size_t next = 0;
   for (auto _ : bench) {
     const ReplyRecord& reply = replies[next];
     next = (next + 1) % replies.size();
-    if (!screenReply(state, reply, response)) {
-      tagReply(reply, words, tags, "N", printer, errors);
-      selectResponse(state, reply, tags, words, random, response);
-    }
-    turnBookkeeping(state.waits);
-    benchmark::DoNotOptimize(response.data());
+    Answer answer = answerReply(state, reply, words, random);
+    benchmark::DoNotOptimize(answer.response.data());
   }
   bench.SetItemsProcessed(static_cast<std::int64_t>(bench.iterations()));
   bench.SetLabel("time per reply");
@@ -84,22 +70,20 @@ BENCHMARK(TagAndSelect)->Unit(benchmark::kMicrosecond);
 void SelectOnly(benchmark::State& bench) {
   Selection selection;
   auto& [words, state, random] = selection;
-  Printer printer(std::make_unique<MemoryPrinterPort>());
-  IgnoreErrors errors;
   std::vector<ReplyRecord> replies;
   std::vector<TagResult> tagged;
   for (const std::string& typed : kReplies) {
     ReplyRecord record;
     setReply(record, typed);
     TagResult tags;
-    tagReply(record, words, tags, "N", printer, errors);
+    tagReply(record, words, tags);
     replies.push_back(record);
     tagged.push_back(tags);
   }
   std::string response;
   std::size_t next = 0;
   for (auto _ : bench) {
-    selectResponse(state, replies[next], tagged[next], words, random, response);
+    response = selectResponse(state, replies[next], tagged[next], words, random);
     turnBookkeeping(state.waits);
     next = (next + 1) % replies.size();
     benchmark::DoNotOptimize(response.data());

@@ -6,13 +6,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "analysis/tagging.h"
-#include "platform/memory_platform.h"
 
 namespace {
 
@@ -40,11 +38,6 @@ constexpr std::string_view kPhrases[] = {
     " FEASIBLE",  "UNSURE",   "UNCERTAIN", "DOUBTFUL",    "DON'T KNOW",
 };
 
-class IgnoreErrors : public ErrorHandler {
- public:
-  void recoverFromError(int) override {}
-};
-
 const WordLists& words() {
   static const WordLists loaded = [] {
     WordLists w;
@@ -62,11 +55,9 @@ ReplyRecord replyOf(const Sample& sample) {
 
 void tagging(benchmark::State& state, Sample sample) {
   const ReplyRecord reply = replyOf(sample);
-  Printer printer(std::make_unique<MemoryPrinterPort>());
-  IgnoreErrors errors;
   TagResult tags;
   for (auto _ : state) {
-    tagReply(reply, words(), tags, "N", printer, errors);
+    tagReply(reply, words(), tags);
     benchmark::DoNotOptimize(tags);
   }
 }

@@ -1,11 +1,14 @@
 // ponder: options and wiring. The program itself takes no arguments; the
 // options are host settings around it.
 
+#include <getopt.h>
+
 #include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "conversation/cycle.h"
 #include "conversation/options.h"
@@ -13,11 +16,11 @@
 
 namespace {
 
-constexpr std::string_view kVersion = "ponder 1.0.0";
+constexpr std::string_view kVersion = "ponder " PONDER_VERSION;
 
 constexpr std::string_view kUsage =
     "usage: ponder [--printer DEST] [--seed N] [--time-base N]\n"
-    "       ponder --help | --version\n"
+    "       ponder -h | --help | -V | --version\n"
     "\n"
     "A patient conversation partner for the terminal.\n"
     "\n"
@@ -28,59 +31,69 @@ constexpr std::string_view kUsage =
     "                   same replies give the same conversation\n"
     "  --time-base N    use N (at least 1) as the pause unit instead of measuring\n"
     "                   it; 1 makes every pause practically instant\n"
-    "  --help           show this help and exit\n"
-    "  --version        show the version and exit\n";
+    "  -h, --help       show this help and exit\n"
+    "  -V, --version    show the version and exit\n";
 
 struct Options {
-  std::string printer = "ponder-listing.prn";
+  ponder::ListingDestination printer{"ponder-listing.prn", false};
   ponder::CalibrationOptions calibration;
 };
 
+// `message` empty: getopt_long has said already what is wrong.
 [[noreturn]] void usageError(const std::string& message) {
-  std::cerr << "ponder: " << message << "\n\n" << kUsage;
+  if (!message.empty()) std::cerr << "ponder: " << message << "\n";
+  std::cerr << "Try 'ponder --help' for more information.\n";
   std::exit(2);
 }
 
+// The C library's getopt_long: --opt=value and --opt value, unambiguous
+// abbreviations, "--" ending the options, and its own one-line messages.
 Options parseOptions(int argc, char** argv) {
+  enum { kPrinter = 256, kSeed, kTimeBase };
+  const option longOptions[] = {
+      {"printer", required_argument, nullptr, kPrinter},
+      {"seed", required_argument, nullptr, kSeed},
+      {"time-base", required_argument, nullptr, kTimeBase},
+      {"help", no_argument, nullptr, 'h'},
+      {"version", no_argument, nullptr, 'V'},
+      {nullptr, 0, nullptr, 0},
+  };
+  // getopt_long names the program by argv[0] in its messages: use the name
+  // the user knows rather than the path it was started by.
+  std::string name = "ponder";
+  std::vector<char*> args(argv, argv + argc);
+  if (!args.empty()) args[0] = name.data();
+  args.push_back(nullptr);
   Options options;
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    std::string value;
-    bool hasValue = false;
-    if (auto eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
-      value = arg.substr(eq + 1);
-      arg.erase(eq);
-      hasValue = true;
-    }
-    auto takeValue = [&]() -> std::string {
-      if (hasValue) return value;
-      if (i + 1 >= argc) usageError("option " + arg + " needs a value");
-      return argv[++i];
-    };
-    if (arg == "--help" && !hasValue) {
-      std::cout << kUsage;
-      std::exit(0);
-    } else if (arg == "--version" && !hasValue) {
-      std::cout << kVersion << "\n";
-      std::exit(0);
-    } else if (arg == "--printer") {
-      options.printer = takeValue();
-      if (options.printer.empty() || options.printer == "|")
-        usageError("--printer needs a path or |COMMAND");
-    } else if (arg == "--seed") {
-      std::string text = takeValue();
-      options.calibration.seed = ponder::seedFromText(text);
-      if (!options.calibration.seed)
-        usageError("--seed takes a whole number from 0 to 4294967295, not '" + text + "'");
-    } else if (arg == "--time-base") {
-      std::string text = takeValue();
-      options.calibration.timeBase = ponder::timeBaseFromText(text);
-      if (!options.calibration.timeBase)
-        usageError("--time-base takes a number of at least 1, not '" + text + "'");
-    } else {
-      usageError("unknown argument '" + std::string(argv[i]) + "'");
+  int c = 0;
+  while ((c = getopt_long(argc, args.data(), "hV", longOptions, nullptr)) != -1) {
+    std::string text = optarg != nullptr ? optarg : "";
+    switch (c) {
+      case 'h':
+        std::cout << kUsage;
+        std::exit(0);
+      case 'V':
+        std::cout << kVersion << "\n";
+        std::exit(0);
+      case kPrinter:
+        if (text.empty() || text == "|") usageError("--printer needs a path or |COMMAND");
+        options.printer = {text, true};
+        break;
+      case kSeed:
+        options.calibration.seed = ponder::seedFromText(text);
+        if (!options.calibration.seed)
+          usageError("--seed takes a whole number from 0 to 4294967295, not '" + text + "'");
+        break;
+      case kTimeBase:
+        options.calibration.timeBase = ponder::timeBaseFromText(text);
+        if (!options.calibration.timeBase)
+          usageError("--time-base takes a number of at least 1, not '" + text + "'");
+        break;
+      default:
+        usageError("");
     }
   }
+  if (optind < argc) usageError("unexpected argument '" + std::string(args[optind]) + "'");
   return options;
 }
 
@@ -90,10 +103,11 @@ int main(int argc, char** argv) {
   Options options = parseOptions(argc, argv);
   int status = 0;
   std::string message;
+  ponder::ListingReport listing;
   {
     std::unique_ptr<ponder::TerminalPlatform> platform;
     try {
-      platform = std::make_unique<ponder::TerminalPlatform>(options.printer);
+      platform = std::make_unique<ponder::TerminalPlatform>(options.printer, listing);
     } catch (const std::exception& error) {
       std::cerr << "ponder: " << error.what() << "\n";
       return 2;
@@ -108,7 +122,9 @@ int main(int argc, char** argv) {
       status = 1;
       message = error.what();
     }
-  }  // the terminal is restored here, before any message is written
+  }  // the terminal is restored and the listing closed here, before any message is written
   if (!message.empty()) std::cerr << "ponder: " << message << "\n";
+  for (const std::string& line : ponder::listingExitLines(listing))
+    std::cerr << "ponder: " << line << "\n";
   return status;
 }

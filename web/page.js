@@ -260,6 +260,10 @@
       state.keys = keys.length;
       return key;
     },
+    discardKeys() {
+      keys.length = 0;
+      state.keys = 0;
+    },
     takeCommand() {
       return commands.length ? commands.shift() : 0;
     },
@@ -278,8 +282,7 @@
       talkAgain.focus();
     },
     restarted() {
-      keys.length = 0;
-      state.keys = 0;
+      page.discardKeys();
       talkAgain.hidden = true;
       state.ended = '';
       say('');

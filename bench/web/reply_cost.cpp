@@ -1,29 +1,19 @@
-// The cost of one reply (screened, or tagged and selected) on a mix of
-// ordinary replies, built twice from this one file: natively and as
+// The cost of one reply (screened, or tagged and selected: the whole answer of
+// a counted turn) on a mix of ordinary replies, built twice from this one file: natively and as
 // WebAssembly for the browser, so the web benchmark can set the two side by
 // side. Prints "reply_cost_ns N": nanoseconds per reply, the best of five runs.
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "analysis/reply.h"
-#include "analysis/tagging.h"
 #include "analysis/word_lists.h"
 #include "selection/cascade.h"
-#include "selection/waits.h"
 
 namespace {
-
-struct NoPrinter : ponder::PrinterPort {
-  void write(std::string_view) override {}
-};
-struct IgnoreErrors : ponder::ErrorHandler {
-  void recoverFromError(int) override {}
-};
 
 const char* const kReplies[] = {
     "Lately I have been thinking about my old school friends.",
@@ -61,10 +51,6 @@ int main() {
     ponder::setReply(record, typed);
     replies.push_back(record);
   }
-  ponder::Printer printer(std::make_unique<NoPrinter>());
-  IgnoreErrors errors;
-  ponder::TagResult tags;
-  std::string response;
   std::size_t checksum = 0;
 
   double best = 1e300;
@@ -75,12 +61,7 @@ int main() {
     // At least 0.2 s a run: the browser's clock may be coarse.
     while (elapsed < 0.2) {
       for (const ponder::ReplyRecord& reply : replies) {
-        if (!ponder::screenReply(state, reply, response)) {
-          ponder::tagReply(reply, words, tags, "N", printer, errors);
-          ponder::selectResponse(state, reply, tags, words, random, response);
-        }
-        ponder::turnBookkeeping(state.waits);
-        checksum += response.size();
+        checksum += ponder::answerReply(state, reply, words, random).response.size();
         ++count;
       }
       elapsed = std::chrono::duration<double>(Clock::now() - start).count();

@@ -19,7 +19,7 @@ struct Phrase {
 };
 
 // Past, future and uncertainty phrases, each with the text it is looked for in.
-constexpr std::array<Phrase, 19> kPhrases{{
+constexpr Phrase kPhrases[] = {
     {"PAS-", " WAS ", Text::PaddedUpper},     {"PAS-", " WERE ", Text::PaddedUpper},
     {"PAS-", " BEEN ", Text::PaddedUpper},    {"PAS-", "USED TO BE ", Text::PaddedUpper},
     {"FUT-", " WILL ", Text::PaddedUpper},    {"FUT-", " GOING TO ", Text::PaddedUpper},
@@ -30,7 +30,8 @@ constexpr std::array<Phrase, 19> kPhrases{{
     {"UNC-", " FEASIBLE", Text::ReplyUpper},  {"UNC-", "UNSURE", Text::ReplyUpper},
     {"UNC-", "UNCERTAIN", Text::ReplyUpper},  {"UNC-", "DOUBTFUL", Text::ReplyUpper},
     {"UNC-", "DON'T KNOW", Text::ReplyUpper},
-}};
+};
+static_assert(std::size(kPhrases) == 19);
 
 constexpr std::string_view kFeelLike = "FEEL LIKE";
 
@@ -139,32 +140,16 @@ class TextIndex {
   std::array<std::uint8_t, 32 * 32> pairs_{};
 };
 
-struct ListScan {
-  WordList list;
-  std::string_view label;  // empty: the list has no diagnostic lines
-};
-
-constexpr ListScan kNegationScan{WordList::Negation, "NEG(N) = "};
-constexpr ListScan kBrightScan{WordList::Bright, "FEX(N) = "};
-constexpr ListScan kGoodFeelingScan{WordList::GoodFeeling, "FED(N) = "};
-constexpr ListScan kDarkScan{WordList::Dark, "FBX(N) = "};
-constexpr ListScan kBadFeelingScan{WordList::BadFeeling, "FBD(N) = "};
-constexpr ListScan kPejorativeScan{WordList::Pejorative, ""};
-
 bool contains(std::string_view text, std::string_view code) {
   return find(text, code) > 0;
 }
 
 class Tagger {
  public:
-  Tagger(const ReplyRecord& reply, const WordLists& words, TagResult& tags,
-         std::string_view diagMode, Printer& printer, ErrorHandler& errors)
+  Tagger(const ReplyRecord& reply, const WordLists& words, TagResult& tags)
       : reply_(reply),
         words_(words),
         tags_(tags),
-        printing_(diagMode == "P"),
-        printer_(printer),
-        errors_(errors),
         upper_(reply.replyUpper),
         padded_(reply.paddedUpper) {}
 
@@ -172,6 +157,7 @@ class Tagger {
     const std::string& upper = reply_.replyUpper;
     std::string& tagString = tags_.tagString;
     tagString.clear();
+    tags_.wordHits.clear();
     if (!contains(upper, " ")) tagString += "BRI-";
     if (upper.size() > 60) tagString += "LON-";
     if (!upper.empty() && upper.back() == '!') tagString += "EXC-";
@@ -182,15 +168,15 @@ class Tagger {
     negationScan();
     if (padded_.position("I ") > 0) tagString += "EGO-";
 
-    tags_.fexCount = scan(kBrightScan);
+    tags_.fexCount = scan(WordList::Bright);
     if (tags_.fexCount > 0) tagString += "FEX-";
-    tags_.fedCount = scan(kGoodFeelingScan) + feelLike("FEX", "FED    =  FEEL LIKE");
+    tags_.fedCount = scan(WordList::GoodFeeling) + feelLike("FEX", WordList::GoodFeeling);
     if (tags_.fedCount > 0) tagString += "FED-";
-    tags_.fbxCount = scan(kDarkScan);
+    tags_.fbxCount = scan(WordList::Dark);
     if (tags_.fbxCount > 0) tagString += "FBX-";
-    tags_.fbdCount = scan(kBadFeelingScan) + feelLike("FBX", "FBD    =  FEEL LIKE");
+    tags_.fbdCount = scan(WordList::BadFeeling) + feelLike("FBX", WordList::BadFeeling);
     if (tags_.fbdCount > 0) tagString += "FBD-";
-    tags_.pejCount = scan(kPejorativeScan);
+    tags_.pejCount = scan(WordList::Pejorative);
     if (tags_.pejCount > 0) tagString += "PEJ-";
 
     if (continues(reply_.reply)) tagString += "CON-";
@@ -224,7 +210,7 @@ class Tagger {
       if (position == 0) continue;
       ++tags_.negCount;
       tags_.lastNegIndex = index;
-      report(kNegationScan.label, index, entry);
+      tags_.wordHits.push_back({WordList::Negation, index, entry});
       tags_.negPosition = position;
     }
     if (tags_.negCount % 2 == 1)
@@ -234,42 +220,26 @@ class Tagger {
   }
 
   // Number of entries of the list found in paddedUpper, each counted once.
-  int scan(const ListScan& list) {
+  int scan(WordList list) {
     int count = 0;
-    const int size = words_.size(list.list);
+    const int size = words_.size(list);
     for (int index = 1; index <= size; ++index) {
-      const std::string& entry = words_.entry(list.list, index);
+      const std::string& entry = words_.entry(list, index);
       if (!padded_.mayContain(entry) || padded_.find(entry) == 0) continue;
       ++count;
-      if (!list.label.empty()) report(list.label, index, entry);
+      tags_.wordHits.push_back({list, index, entry});
     }
     return count;
   }
 
   // "FEEL LIKE" adds a feeling only when its position shares a bit with the
   // position of `code` in the tags so far.
-  int feelLike(std::string_view code, std::string_view line) {
+  int feelLike(std::string_view code, WordList feeling) {
     const int p = find(tags_.tagString, code);
     const int q = padded_.position(kFeelLike);
     if ((p & q) == 0) return 0;
-    if (printing_) {
-      printerAction(errors_, [&] {
-        printer_.printerText(line);
-        printer_.printerEndLine();
-      });
-    }
+    tags_.wordHits.push_back({feeling, 0, kFeelLike});
     return 1;
-  }
-
-  // One printer action per line, so a failing line does not stop the next.
-  void report(std::string_view label, int index, std::string_view entry) {
-    if (!printing_) return;
-    printerAction(errors_, [&] {
-      printer_.printerText(label);
-      printer_.printerNumber(index);
-      printer_.printerText(entry);
-      printer_.printerEndLine();
-    });
   }
 
   // A reply trailing off in "..." or "-" goes on in the user's mind.
@@ -282,18 +252,14 @@ class Tagger {
   const ReplyRecord& reply_;
   const WordLists& words_;
   TagResult& tags_;
-  const bool printing_;
-  Printer& printer_;
-  ErrorHandler& errors_;
   const TextIndex upper_;
   const TextIndex padded_;
 };
 
 }  // namespace
 
-void tagReply(const ReplyRecord& reply, const WordLists& words, TagResult& tags,
-              std::string_view diagMode, Printer& printer, ErrorHandler& errors) {
-  Tagger(reply, words, tags, diagMode, printer, errors).run();
+void tagReply(const ReplyRecord& reply, const WordLists& words, TagResult& tags) {
+  Tagger(reply, words, tags).run();
 }
 
 }  // namespace ponder

@@ -4,13 +4,22 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "analysis/reply.h"
 #include "analysis/word_lists.h"
-#include "platform/errors.h"
-#include "platform/printer.h"
 
 namespace ponder {
+
+// One word-list entry found in the reply, or the feel-like rule firing.
+struct WordHit {
+  WordList list;           // for the feel-like rule: the feeling list whose count it raised
+  int index;               // the entry's number, from 1; 0 for the feel-like rule
+  std::string_view entry;  // the entry as stored, blanks included; "FEEL LIKE" for the rule
+
+  bool feelLike() const { return index == 0; }
+  friend bool operator==(const WordHit&, const WordHit&) = default;
+};
 
 struct TagResult {
   std::string tagString;  // "BRI-", "LON-", ... in their fixed order
@@ -26,11 +35,14 @@ struct TagResult {
   int goodScore = 0;
   int badScore = 0;
   int goodWordCount = 0;
+  // Every entry found, list after list in the order of WordList and by number
+  // within a list, the feel-like rule after the list it counts for. The
+  // entries point into the word lists that were searched.
+  std::vector<WordHit> wordHits{};
 };
 
-// Tags a non-empty reply. While `diagMode` is "P" every word-list entry found
-// is reported on `printer`, each line one action for `errors`.
-void tagReply(const ReplyRecord& reply, const WordLists& words, TagResult& tags,
-              std::string_view diagMode, Printer& printer, ErrorHandler& errors);
+// Tags a non-empty reply. Every output is recomputed except negPosition,
+// which keeps its value when no negation entry is found.
+void tagReply(const ReplyRecord& reply, const WordLists& words, TagResult& tags);
 
 }  // namespace ponder

@@ -8,7 +8,7 @@
 namespace ponder {
 
 enum class WordList { Negation, Bright, GoodFeeling, Dark, BadFeeling, Pejorative };
-inline constexpr int kWordListCount = 6;
+inline constexpr int kWordListCount = static_cast<int>(WordList::Pejorative) + 1;
 
 struct WordLists {
   std::array<std::vector<std::string>, kWordListCount> lists;

@@ -34,10 +34,10 @@ void showResponse(Platform& platform, ErrorHandler& errors, PacingState& pacing,
                   std::string_view familyCode, std::string_view tagString) {
   // Read once: a failing printer line turns the listing off, yet the rest of
   // this response's lines are still tried.
-  const bool listing = display.printerFlag == "Y";
+  const bool listing = display.printerFlag;
   const bool conversing = display.outputPhase > 1;
-  const bool diagOnScreen = display.diagMode == "Y" && conversing;
-  const bool diagInListing = display.diagMode == "Y" || display.diagMode == "P";
+  const bool diagOnScreen = display.diagMode == DiagMode::On && conversing;
+  const bool diagInListing = display.diagMode != DiagMode::Off;
 
   lengthPause(platform, pacing, response);
   Screen& screen = platform.screen();
@@ -85,7 +85,7 @@ void showResponse(Platform& platform, ErrorHandler& errors, PacingState& pacing,
 
 void echoReplyToListing(Platform& platform, ErrorHandler& errors, const DisplayState& display,
                         std::string_view reply) {
-  if (display.printerFlag != "Y") return;
+  if (!display.printerFlag) return;
   Printer& printer = platform.printer();
   printerAction(errors, [&] {
     printer.printerCodes(kEmphasisOff);
@@ -100,6 +100,7 @@ void echoReplyToListing(Platform& platform, ErrorHandler& errors, const DisplayS
 
 void startListing(Platform& platform, ErrorHandler& errors) {
   Printer& printer = platform.printer();
+  printer.newListing();
   printerAction(errors, [&] {
     printer.printerCodes(kOpenListing);
     printer.printerEndLine();
@@ -107,7 +108,7 @@ void startListing(Platform& platform, ErrorHandler& errors) {
 }
 
 void endListing(Platform& platform, ErrorHandler& errors, const DisplayState& display) {
-  if (display.printerFlag != "Y") return;
+  if (!display.printerFlag) return;
   Printer& printer = platform.printer();
   printerAction(errors, [&] {
     printer.printerCodes(kCloseListing);

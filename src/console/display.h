@@ -10,10 +10,15 @@
 
 namespace ponder {
 
+// What the diagnostics show, as the command words set it: nothing; the
+// diagnostic line on the screen and in the listing; or that line in the
+// listing only, with the word diagnostics on the printer.
+enum class DiagMode { Off, On, Print };
+
 struct DisplayState {
-  std::string diagMode = "N";  // "N", "Y" (screen and listing) or "P" (listing only)
-  std::string printerFlag;     // the listing is on exactly when this is "Y"
-  int outputPhase = 2;         // 2 during the conversation, 1 from the closing notice on
+  DiagMode diagMode = DiagMode::Off;
+  bool printerFlag = false;  // the listing is on
+  int outputPhase = 2;       // 2 during the conversation, 1 from the closing notice on
 };
 
 // Pauses by the length of `response`, shows the diagnostic line when asked,
@@ -27,7 +32,7 @@ void showResponse(Platform& platform, ErrorHandler& errors, PacingState& pacing,
 void echoReplyToListing(Platform& platform, ErrorHandler& errors, const DisplayState& display,
                         std::string_view reply);
 
-// Sends the codes that open the listing, whatever printerFlag says.
+// Sends the codes that open the listing, whether or not it is on.
 void startListing(Platform& platform, ErrorHandler& errors);
 
 // Sends the codes that close the listing when it is on.

@@ -50,9 +50,9 @@ class PollClock {
 
 }  // namespace
 
-void readReply(Platform& platform, PacingState& pacing, std::string& reply) {
+std::string readReply(Platform& platform, PacingState& pacing) {
   Screen& screen = platform.screen();
-  reply.clear();
+  std::string reply;
   screen.endLine();
   screen.tabTo(kEntryColumn);
   screen.printText("-");
@@ -84,7 +84,7 @@ void readReply(Platform& platform, PacingState& pacing, std::string& reply) {
       auto measure = static_cast<float>(noKeyPolls - emptyReplyPolls);
       float cap = 12 * pacing.timeBase;
       pacing.typingTime = cap < measure ? cap : measure;
-      return;
+      return reply;
     }
     if (isDeleteLast(key)) {
       if (!reply.empty()) {

@@ -10,9 +10,9 @@
 namespace ponder {
 
 // Ends the current line, writes the prompt "-" at column 3 and reads one reply
-// of at most 76 printable characters until Enter. Sets `reply` and
+// of at most 76 printable characters until Enter. Returns the reply and sets
 // pacing.typingTime (capped at 12 x timeBase). The cursor is left on the entry
 // row after the blank written over the mark; the hardware cursor stays hidden.
-void readReply(Platform& platform, PacingState& pacing, std::string& reply);
+std::string readReply(Platform& platform, PacingState& pacing);
 
 }  // namespace ponder

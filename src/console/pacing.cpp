@@ -24,21 +24,20 @@ void sleepThrough(Platform& platform, double deadline, Stop&& stop) {
 
 }  // namespace
 
-void countingPause(Platform& platform, PacingState& pacing, double limit) {
+void countingPause(Platform& platform, double limit) {
   // Written as "not at least 1" so that a NaN limit makes no pause either.
   double steps = !(limit >= 1.0) ? 0.0 : std::min(std::floor(limit), kMostSteps);
-  pacing.pauseCounter = static_cast<float>(steps);
   if (steps == 0.0) return;
   double deadline = platform.now() + steps * kStepSeconds;
   sleepThrough(platform, deadline, [] { return false; });
 }
 
 void pauseUnit(Platform& platform, PacingState& pacing) {
-  countingPause(platform, pacing, pacing.timeBase);
+  countingPause(platform, pacing.timeBase);
 }
 
 void pauseHalfUnit(Platform& platform, PacingState& pacing) {
-  countingPause(platform, pacing, pacing.timeBase / 2.0);
+  countingPause(platform, pacing.timeBase / 2.0);
 }
 
 void pauseTwoUnits(Platform& platform, PacingState& pacing) {
@@ -57,21 +56,21 @@ void thinkingPause(Platform& platform, PacingState& pacing) {
   // wait, so they get no pause, like -1 itself.
   double limit =
       typing < -1.0 ? 0.0 : (typing / 3.0 + std::sqrt(1.0 + typing)) * pacing.timeBase / 4000.0;
-  countingPause(platform, pacing, limit);
+  countingPause(platform, limit);
   pacing.typingTime = 0;
   pauseHalfUnit(platform, pacing);
 }
 
 void lengthPause(Platform& platform, PacingState& pacing, std::string_view text) {
-  countingPause(platform, pacing, static_cast<double>(text.size()) * (pacing.timeBase / 400.0));
+  countingPause(platform, static_cast<double>(text.size()) * (pacing.timeBase / 400.0));
 }
 
 void fadeOut(Platform& platform, PacingState& pacing) {
-  countingPause(platform, pacing, 5.0 * pacing.timeBase);
+  countingPause(platform, 5.0 * pacing.timeBase);
   for (int k = 10; k <= 60; k += 2) {
     platform.screen().endLine();
     double cube = static_cast<double>(k) * k * k;
-    countingPause(platform, pacing, 2500.0 * pacing.timeBase / cube + pacing.timeBase / 7.0);
+    countingPause(platform, 2500.0 * pacing.timeBase / cube + pacing.timeBase / 7.0);
   }
 }
 
@@ -81,23 +80,22 @@ void calibrateTimeBase(Platform& platform, PacingState& pacing, int& outputPhase
   outputPhase = 2;
   random.seed(options.seed ? *options.seed
                            : static_cast<std::uint32_t>(platform.secondsSinceMidnight()));
-  pacing.timerFired = 0;
   if (options.timeBase) {
     pacing.timeBase = static_cast<float>(*options.timeBase);
     pacing.savedTimeBase = pacing.timeBase;
     return;
   }
-  platform.startTimer([&pacing] { pacing.timerFired = 1; });
+  bool timerFired = false;
+  platform.startTimer([&timerFired] { timerFired = true; });
   // Count steps until the first tick: the step that sees the flag is the one
   // after the last whole step slept, and a count without the flag ends one
   // past the limit.
   double start = platform.now();
   double deadline = start + kCalibrationLimit * kStepSeconds;
-  sleepThrough(platform, deadline, [&pacing] { return pacing.timerFired == 1; });
+  sleepThrough(platform, deadline, [&timerFired] { return timerFired; });
   double count = kCalibrationLimit + 1.0;
-  if (pacing.timerFired == 1)
+  if (timerFired)
     count = std::min(wholeSteps(platform.now() - start) + 1.0, kCalibrationLimit + 1.0);
-  pacing.pauseCounter = static_cast<float>(count);
   pacing.timeBase = static_cast<float>(count / 2.0);
   pacing.savedTimeBase = pacing.timeBase;
   platform.stopTimer();

@@ -17,8 +17,6 @@ inline constexpr double kStepSeconds = 1.0 / 3000.0;
 struct PacingState {
   float timeBase = 0;       // steps per pause unit
   float savedTimeBase = 0;  // restored by "TIMER ON"
-  float timerFired = 0;     // set by the calibration timer and the error recovery
-  float pauseCounter = 0;   // the step count of the last counting loop
   float typingTime = 0;     // typing measure of the last reply, in steps
 };
 
@@ -29,7 +27,7 @@ struct CalibrationOptions {
 };
 
 // A counting loop of limit `limit`: floor(limit) steps, none below 1.
-void countingPause(Platform& platform, PacingState& pacing, double limit);
+void countingPause(Platform& platform, double limit);
 
 void pauseUnit(Platform& platform, PacingState& pacing);
 void pauseHalfUnit(Platform& platform, PacingState& pacing);

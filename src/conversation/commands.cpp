@@ -74,8 +74,8 @@ void showHelp(Screen& screen) {
   screen.endLine();
 }
 
-}  // namespace
-
+// The whole part of timeBase x factor, computed exactly (the factor is the
+// double nearest 0.8 or 1.2), so "SLOWER" turns 1500 into 1799 everywhere.
 double wholePartOfProduct(double timeBase, double factor) {
   double product = timeBase * factor;
   // The rounded product can reach a whole number the exact one stays below.
@@ -84,6 +84,8 @@ double wholePartOfProduct(double timeBase, double factor) {
   if (whole == product && error < 0) whole -= 1;
   return whole;
 }
+
+}  // namespace
 
 CommandResult handleCommand(Session& session) {
   ConversationState& state = session.state;
@@ -97,13 +99,13 @@ CommandResult handleCommand(Session& session) {
         showHelp(session.platform.screen());
         return CommandResult::commandDone;
       case Effect::diagsOff:
-        state.display.diagMode = "N";
+        state.display.diagMode = DiagMode::Off;
         break;
       case Effect::diagsOn:
-        state.display.diagMode = "Y";
+        state.display.diagMode = DiagMode::On;
         break;
       case Effect::diagsPrint:
-        state.display.diagMode = "P";
+        state.display.diagMode = DiagMode::Print;
         break;
       case Effect::timerOff:
         pacing.savedTimeBase = pacing.timeBase;
@@ -119,10 +121,10 @@ CommandResult handleCommand(Session& session) {
         pacing.timeBase = static_cast<float>(wholePartOfProduct(pacing.timeBase, 1.2));
         break;
       case Effect::printOff:
-        state.display.printerFlag = "N";
+        state.display.printerFlag = false;
         break;
       case Effect::printOn:
-        state.display.printerFlag = "Y";
+        state.display.printerFlag = true;
         startListing(session.platform, session.errors);
         break;
     }

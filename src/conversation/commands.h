@@ -11,8 +11,4 @@ enum class CommandResult { notCommand, commandDone, farewell };
 // acts. Farewell words write nothing; other commands end their line.
 CommandResult handleCommand(Session& session);
 
-// The whole part of timeBase x factor, computed exactly (the factor is the
-// double nearest 0.8 or 1.2), so "SLOWER" turns 1500 into 1799 everywhere.
-double wholePartOfProduct(double timeBase, double factor);
-
 }  // namespace ponder

@@ -15,17 +15,16 @@ class Conversation {
   // when the user ends the program at the error question or the input goes away.
   void run();
 
-  ConversationState& state() { return state_; }
-
  private:
   void openingExchange();
+  // Reads the next reply into the reply record.
+  void readNextReply();
   // One turn of the loop; false once the conversation has closed down.
   bool turn();
   // Asked at the twelfth counted turn; true when the user goes on.
   bool continuePrompt();
   void respond();
 
-  Platform& platform_;
   ConversationState state_;
   ErrorRecovery recovery_;
   Session session_;

@@ -18,7 +18,7 @@ inline void showLine(Screen& screen, std::string_view text) {
 inline void showCurrentResponse(Session& session) {
   ConversationState& state = session.state;
   showResponse(session.platform, session.errors, state.pacing, state.display, state.response,
-               state.selection.familyCode, state.tags.tagString);
+               state.selection.familyCode, state.selection.tags.tagString);
 }
 
 }  // namespace ponder

@@ -19,7 +19,7 @@ void ErrorRecovery::recoverFromError(int number) {
     throw ProgramExit(3, "error " + std::to_string(number) + " while recovering from an error");
   Recovering guard(recovering_);
   if (number == kErrorDeviceIo) {
-    state_.display.printerFlag = "N";
+    state_.display.printerFlag = false;
     return;
   }
   Screen& screen = platform_.screen();
@@ -27,6 +27,9 @@ void ErrorRecovery::recoverFromError(int number) {
   screen.printText(" DOS is returning an error.");
   screen.endLine();
   screen.endLine();
+  // Keys typed while the printer stalled were meant for the conversation, not
+  // for this question: only what is typed once it shows answers it.
+  platform_.discardTypedKeys();
   std::string answer = lineInput(platform_, " Would you like to return to DOS?   (Y or N)");
   if (upperCase(answer.substr(0, 1)) != "N")
     throw ProgramExit(1,
@@ -36,9 +39,9 @@ void ErrorRecovery::recoverFromError(int number) {
   screen.endLine();
   screen.endLine();
   screen.endLine();
-  state_.pacing.timerFired = 1;
-  state_.pacing.pauseCounter = 3000;
-  state_.display.printerFlag = "N";
+  // No pause is ever under way when a printer error comes, so there is no
+  // counting loop to cut short here.
+  state_.display.printerFlag = false;
 }
 
 }  // namespace ponder

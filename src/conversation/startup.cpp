@@ -26,7 +26,7 @@ void startUp(Session& session) {
   // closing notice are constant tables.
   loadWordLists(state.words);
   initFamilyWaits(state.selection.waits);
-  state.display.diagMode = "N";
+  state.display.diagMode = DiagMode::Off;
   calibrateTimeBase(platform, state.pacing, state.display.outputPhase, state.random,
                     state.calibration);
   initQuestionRotation(state.selection.rotation, state.random);
@@ -40,15 +40,15 @@ void startUp(Session& session) {
   pauseFourUnits(platform, state.pacing);
   std::string answer =
       lineInput(platform, "   Do you want a printed listing of this interaction?  (Y/N) [N] ");
-  state.display.printerFlag = upperCase(answer.substr(0, 1));
-  if (state.display.printerFlag == "Y") startListing(platform, session.errors);
+  state.display.printerFlag = upperCase(answer.substr(0, 1)) == "Y";
+  if (state.display.printerFlag) startListing(platform, session.errors);
 }
 
 void closeDown(Session& session) {
   Platform& platform = session.platform;
   ConversationState& state = session.state;
   Screen& screen = platform.screen();
-  state.tags.tagString.clear();
+  state.selection.tags.tagString.clear();
   state.selection.familyCode.clear();
   for (int i = 0; i < 4; ++i) screen.endLine();
   screen.moveCursor(screen.cursorRow() - 2, 3);

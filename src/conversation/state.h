@@ -5,7 +5,6 @@
 #include <string>
 
 #include "analysis/reply.h"
-#include "analysis/tagging.h"
 #include "analysis/word_lists.h"
 #include "console/display.h"
 #include "console/pacing.h"
@@ -23,7 +22,6 @@ struct ConversationState {
   PacingState pacing;
   DisplayState display;
   WordLists words;
-  TagResult tags;
   SelectionState selection;
   Random random;
   CalibrationOptions calibration;

@@ -41,11 +41,16 @@ std::vector<KeySequence> KeyDecoder::standardKeySequences() {
       {"\x1b[4~", ext(keys::kScanEnd)},   {"\x1b[8~", ext(keys::kScanEnd)},
       {"\x1b[2~", ext(keys::kScanInsert)}, {"\x1b[3~", ext(keys::kScanDelete)},
       {"\x1b[5~", ext(keys::kScanPageUp)}, {"\x1b[6~", ext(keys::kScanPageDown)},
-      {"\x1bOP", ext(59)},  {"\x1bOQ", ext(60)},  {"\x1bOR", ext(61)},  {"\x1bOS", ext(62)},
-      {"\x1b[11~", ext(59)}, {"\x1b[12~", ext(60)}, {"\x1b[13~", ext(61)}, {"\x1b[14~", ext(62)},
-      {"\x1b[[A", ext(59)}, {"\x1b[[B", ext(60)}, {"\x1b[[C", ext(61)}, {"\x1b[[D", ext(62)},
-      {"\x1b[[E", ext(63)}, {"\x1b[15~", ext(63)}, {"\x1b[17~", ext(64)}, {"\x1b[18~", ext(65)},
-      {"\x1b[19~", ext(66)}, {"\x1b[20~", ext(67)}, {"\x1b[21~", ext(68)},
+      {"\x1bOP", ext(keys::kScanF1)},     {"\x1bOQ", ext(keys::kScanF2)},
+      {"\x1bOR", ext(keys::kScanF3)},     {"\x1bOS", ext(keys::kScanF4)},
+      {"\x1b[11~", ext(keys::kScanF1)},   {"\x1b[12~", ext(keys::kScanF2)},
+      {"\x1b[13~", ext(keys::kScanF3)},   {"\x1b[14~", ext(keys::kScanF4)},
+      {"\x1b[[A", ext(keys::kScanF1)},    {"\x1b[[B", ext(keys::kScanF2)},
+      {"\x1b[[C", ext(keys::kScanF3)},    {"\x1b[[D", ext(keys::kScanF4)},
+      {"\x1b[[E", ext(keys::kScanF5)},    {"\x1b[15~", ext(keys::kScanF5)},
+      {"\x1b[17~", ext(keys::kScanF6)},   {"\x1b[18~", ext(keys::kScanF7)},
+      {"\x1b[19~", ext(keys::kScanF8)},   {"\x1b[20~", ext(keys::kScanF9)},
+      {"\x1b[21~", ext(keys::kScanF10)},
   };
   // clang-format on
   return table;
@@ -83,7 +88,7 @@ std::string KeyDecoder::next(bool escapeTimedOut) {
   }
   if (std::size_t length = controlSequenceLength(buffer_); length > 0) {
     buffer_.erase(0, length);
-    return ext(0);
+    return ext(keys::kScanNone);
   }
   buffer_.erase(0, 1);
   return std::string(1, keys::kEscape);

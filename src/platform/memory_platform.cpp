@@ -72,12 +72,12 @@ std::string MemoryPlatform::takeKey() {
   return key;
 }
 
-std::string MemoryPlatform::pollKey() {
-  if (waitStart_ < 0 && observer_) observer_(*this);
-  if (keys_.empty()) return {};
-  if (waitStart_ < 0) waitStart_ = now_;
-  if (now_ >= waitStart_ + keys_.front().delay) return takeKey();
-  return {};
+void MemoryPlatform::discardTypedKeys() {
+  while (!keys_.empty() && (keys_.front().delay <= 0 ||
+                            (waitStart_ >= 0 && now_ >= waitStart_ + keys_.front().delay))) {
+    keys_.pop_front();
+    waitStart_ = -1;
+  }
 }
 
 std::string MemoryPlatform::waitKey(double deadline) {
@@ -119,7 +119,7 @@ void MemoryPlatform::setWallClock(int year, int month, int day, int hour, int mi
 }
 
 double MemoryPlatform::secondsSinceMidnight() {
-  return std::fmod(wallSecondsAtZero_ + now_, 86400.0);
+  return std::floor(std::fmod(wallSecondsAtZero_ + now_, 86400.0));
 }
 
 std::string MemoryPlatform::dateText() {
@@ -132,7 +132,7 @@ std::string MemoryPlatform::dateText() {
 }
 
 std::string MemoryPlatform::timeText() {
-  auto total = static_cast<long>(std::floor(secondsSinceMidnight()));
+  auto total = static_cast<long>(secondsSinceMidnight());
   char text[48];
   std::snprintf(text, sizeof text, "%02ld:%02ld:%02ld", total / 3600, total / 60 % 60, total % 60);
   return text;

@@ -23,12 +23,16 @@ class MemoryPrinterPort : public PrinterPort {
   const std::string& bytes() const { return bytes_; }
   void clearBytes() { bytes_.clear(); }
   int failedWrites() const { return failedWrites_; }
+  // Each new listing (the listing question's yes, "print on") is counted.
+  void newListing() override { ++newListings_; }
+  int newListings() const { return newListings_; }
 
  private:
   std::string bytes_;
   int failNumber_ = 0;
   int failCount_ = 0;
   int failedWrites_ = 0;
+  int newListings_ = 0;
 };
 
 class MemoryPlatform : public Platform {
@@ -51,10 +55,12 @@ class MemoryPlatform : public Platform {
 
   MemoryPrinterPort& printerPort() { return *printerPort_; }
   double sleptSeconds() const { return slept_; }
+  bool timerRunning() const { return static_cast<bool>(timerHandler_); }
 
   Screen& screen() override { return screen_; }
   Printer& printer() override { return printer_; }
-  std::string pollKey() override;
+  // Drops the keys typed ahead (queued with no delay); keys due later stay.
+  void discardTypedKeys() override;
   std::string waitKey(double deadline) override;
   double now() override { return now_; }
   void sleepUntil(double deadline) override;

@@ -19,9 +19,14 @@ namespace keys {
 inline constexpr char kEnter = 13;
 inline constexpr char kBackspace = 8;
 inline constexpr char kEscape = 27;
-inline constexpr unsigned char kScanUp = 72, kScanDown = 80, kScanLeft = 75, kScanRight = 77,
-                               kScanHome = 71, kScanEnd = 79, kScanInsert = 82, kScanDelete = 83,
-                               kScanPageUp = 73, kScanPageDown = 81, kScanF1 = 59;
+// The scan codes of the extended keys the terminal can send. Nothing acts on
+// kScanNone, the code of a sequence no key is known for.
+inline constexpr unsigned char kScanNone = 0, kScanUp = 72, kScanDown = 80, kScanLeft = 75,
+                               kScanRight = 77, kScanHome = 71, kScanEnd = 79, kScanInsert = 82,
+                               kScanDelete = 83, kScanPageUp = 73, kScanPageDown = 81;
+inline constexpr unsigned char kScanF1 = 59, kScanF2 = 60, kScanF3 = 61, kScanF4 = 62, kScanF5 = 63,
+                               kScanF6 = 64, kScanF7 = 65, kScanF8 = 66, kScanF9 = 67,
+                               kScanF10 = 68;
 inline std::string extended(unsigned char scan) {
   return std::string{'\0', static_cast<char>(scan)};
 }
@@ -39,8 +44,9 @@ class Platform {
   // The listing printer.
   virtual Printer& printer() = 0;
 
-  // Returns at once: "" when no key waits, else the next key.
-  virtual std::string pollKey() = 0;
+  // Drops every key typed so far and not yet read, so that what comes next
+  // was typed after what the screen shows now.
+  virtual void discardTypedKeys() = 0;
 
   // Blocks until a key is there or the clock reaches `deadline` (then ""), with
   // the CPU idle. Throws ProgramExit when the keyboard has gone away.
@@ -57,6 +63,8 @@ class Platform {
   // Local date as MM-DD-YYYY and time as HH:MM:SS (24-hour clock).
   virtual std::string dateText() = 0;
   virtual std::string timeText() = 0;
+  // Whole seconds since local midnight, 0 to 86399: the time of timeText,
+  // with no fraction of a second.
   virtual double secondsSinceMidnight() = 0;
 
   // A timer event every second from now on; `handler` runs inside sleepUntil,

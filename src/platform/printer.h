@@ -14,6 +14,9 @@ class PrinterPort {
  public:
   virtual ~PrinterPort() = default;
   virtual void write(std::string_view bytes) = 0;
+  // A new listing begins (the user asked for one): a destination that a
+  // failure has closed may be opened again.
+  virtual void newListing() {}
 };
 
 class Printer {
@@ -35,7 +38,8 @@ class Printer {
   // Control codes: sent as they are, they take no column.
   void printerCodes(std::string_view bytes);
 
-  PrinterPort& port() { return *port_; }
+  // Sends nothing; lets a destination closed by a failure open again.
+  void newListing() { port_->newListing(); }
 
  private:
   std::unique_ptr<PrinterPort> port_;

@@ -8,7 +8,6 @@ void Screen::clearScreen() {
   for (auto& row : cells_) row.fill(' ');
   row_ = 1;
   column_ = 1;
-  ++version_;
 }
 
 void Screen::printText(std::string_view s) {
@@ -19,7 +18,6 @@ void Screen::printText(std::string_view s) {
     cells_[row_ - 1][column_ - 1] = static_cast<unsigned char>(c);
     if (++column_ > kColumns) endLine();
   }
-  ++version_;
 }
 
 void Screen::endLine() {
@@ -29,7 +27,6 @@ void Screen::endLine() {
   } else if (row_ < kScrollRows) {
     ++row_;
   }
-  ++version_;
 }
 
 void Screen::scrollUp() {
@@ -46,7 +43,6 @@ void Screen::tabTo(int column) {
 void Screen::moveCursor(int row, int column) {
   row_ = std::clamp(row, 1, kRows);
   column_ = std::clamp(column, 1, kColumns);
-  ++version_;
 }
 
 std::string Screen::rowText(int row) const {

@@ -4,7 +4,6 @@
 // does no I/O; a terminal implementation draws it.
 
 #include <array>
-#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -48,9 +47,6 @@ class Screen {
   std::string rowTrimmed(int row) const;
   unsigned char cell(int row, int column) const { return cells_[row - 1][column - 1]; }
 
-  // Grows by one with every change, so a renderer can tell when to draw.
-  std::uint64_t version() const { return version_; }
-
  private:
   void scrollUp();
 
@@ -58,7 +54,6 @@ class Screen {
   int row_ = 1;
   int column_ = 1;
   bool cursorHidden_ = false;
-  std::uint64_t version_ = 0;
 };
 
 }  // namespace ponder

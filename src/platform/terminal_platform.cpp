@@ -60,8 +60,10 @@ std::vector<KeySequence> keySequences() {
       {"kcub1", keys::kScanLeft},    {"kcuf1", keys::kScanRight},  {"kcuu1", keys::kScanUp},
       {"kcud1", keys::kScanDown},    {"khome", keys::kScanHome},   {"kend", keys::kScanEnd},
       {"kich1", keys::kScanInsert},  {"kdch1", keys::kScanDelete}, {"kpp", keys::kScanPageUp},
-      {"knp", keys::kScanPageDown},  {"kf1", 59}, {"kf2", 60}, {"kf3", 61}, {"kf4", 62},
-      {"kf5", 63}, {"kf6", 64}, {"kf7", 65}, {"kf8", 66}, {"kf9", 67}, {"kf10", 68},
+      {"knp", keys::kScanPageDown},  {"kf1", keys::kScanF1},      {"kf2", keys::kScanF2},
+      {"kf3", keys::kScanF3},        {"kf4", keys::kScanF4},       {"kf5", keys::kScanF5},
+      {"kf6", keys::kScanF6},        {"kf7", keys::kScanF7},       {"kf8", keys::kScanF8},
+      {"kf9", keys::kScanF9},        {"kf10", keys::kScanF10},
   };
   // clang-format on
   std::vector<KeySequence> table;
@@ -102,10 +104,10 @@ std::tm localNow() {
 
 }  // namespace
 
-TerminalPlatform::TerminalPlatform(const std::string& printerDestination)
+TerminalPlatform::TerminalPlatform(const ListingDestination& printer, ListingReport& report)
     : renderer_(checkedTerminal()), decoder_(keySequences()) {
   printer_ = std::make_unique<Printer>(
-      std::make_unique<DevicePrinterPort>(printerDestination, [this] { actOnSignals(); }));
+      std::make_unique<DevicePrinterPort>(printer, report, [this] { actOnSignals(); }));
   if (::pipe2(gSignalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
     throw TerminalUnsuitable(std::string("pipe: ") + std::strerror(errno));
   tcgetattr(STDIN_FILENO, &saved_);
@@ -227,13 +229,10 @@ std::string TerminalPlatform::waitFor(double deadline, bool forKey) {
   }
 }
 
-std::string TerminalPlatform::pollKey() {
-  pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {gSignalPipe[0], POLLIN, 0}};
-  if (::poll(fds, 2, 0) > 0) {
-    if (fds[1].revents & POLLIN) actOnSignals();
-    if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) readInput();
+void TerminalPlatform::discardTypedKeys() {
+  tcflush(STDIN_FILENO, TCIFLUSH);
+  while (!decoder_.next(true).empty()) {
   }
-  return decoder_.next(now() - lastInputAt_ >= kEscapeWaitSeconds);
 }
 
 std::string TerminalPlatform::waitKey(double deadline) {

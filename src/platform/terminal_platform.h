@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/device_printer_port.h"
 #include "platform/key_decoder.h"
 #include "platform/platform.h"
 #include "platform/terminal_renderer.h"
@@ -26,14 +27,15 @@ class TerminalPlatform : public Platform {
  public:
   // Takes over the terminal on standard input and output. Throws
   // TerminalUnsuitable when they are not a terminal of at least 80 x 24.
-  explicit TerminalPlatform(const std::string& printerDestination);
+  // `report` tells how the listing fared; it must outlive the platform.
+  TerminalPlatform(const ListingDestination& printer, ListingReport& report);
   ~TerminalPlatform() override;
   TerminalPlatform(const TerminalPlatform&) = delete;
   TerminalPlatform& operator=(const TerminalPlatform&) = delete;
 
   Screen& screen() override { return screen_; }
   Printer& printer() override { return *printer_; }
-  std::string pollKey() override;
+  void discardTypedKeys() override;
   std::string waitKey(double deadline) override;
   double now() override;
   void sleepUntil(double deadline) override;

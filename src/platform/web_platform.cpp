@@ -38,6 +38,9 @@ EM_JS(int, jsTakeKey, (char* into, int size), {
   stringToUTF8(key, into, size);
   return 1;
 });
+EM_JS(void, jsDiscardKeys, (), {
+  Module.ponderPage.discardKeys();
+});
 EM_JS(int, jsTakeCommand, (), {
   return Module.ponderPage.takeCommand();
 });
@@ -92,15 +95,18 @@ WebPlatform::WebPlatform(ListingRenderer renderListing)
 }
 
 void WebPlatform::present(bool waitingForKey) {
-  if (screen_.version() != drawnVersion_ || screen_.cursorRow() != drawnRow_ ||
+  std::string text;  // the rows in code page 437, one after another
+  for (int row = 1; row <= Screen::kRows; ++row) text += screen_.rowText(row);
+  if (text != drawnText_ || screen_.cursorRow() != drawnRow_ ||
       screen_.cursorColumn() != drawnColumn_ || screen_.cursorHidden() != drawnHidden_) {
-    std::string text;
-    for (int row = 1; row <= Screen::kRows; ++row) {
-      if (row > 1) text += '\n';
-      text += utf8(screen_.rowText(row));
+    std::string lines;
+    for (int row = 0; row < Screen::kRows; ++row) {
+      if (row > 0) lines += '\n';
+      lines += utf8(std::string_view(text).substr(static_cast<std::size_t>(row * Screen::kColumns),
+                                                  Screen::kColumns));
     }
-    jsDraw(text.c_str(), screen_.cursorRow(), screen_.cursorColumn(), screen_.cursorHidden());
-    drawnVersion_ = screen_.version();
+    jsDraw(lines.c_str(), screen_.cursorRow(), screen_.cursorColumn(), screen_.cursorHidden());
+    drawnText_ = std::move(text);
     drawnRow_ = screen_.cursorRow();
     drawnColumn_ = screen_.cursorColumn();
     drawnHidden_ = screen_.cursorHidden();
@@ -155,9 +161,8 @@ std::string WebPlatform::waitFor(double deadline, bool forKey) {
   }
 }
 
-std::string WebPlatform::pollKey() {
-  serveCommands();
-  return takeKey();
+void WebPlatform::discardTypedKeys() {
+  jsDiscardKeys();
 }
 
 std::string WebPlatform::waitKey(double deadline) {

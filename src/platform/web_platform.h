@@ -6,7 +6,6 @@
 // is idle meanwhile. Built only by the web edition (emscripten); the page's
 // script (web/page.js) provides the other side of each call.
 
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -34,7 +33,7 @@ class WebPlatform : public Platform {
 
   Screen& screen() override { return screen_; }
   Printer& printer() override { return printer_; }
-  std::string pollKey() override;
+  void discardTypedKeys() override;
   std::string waitKey(double deadline) override;
   double now() override;
   void sleepUntil(double deadline) override;
@@ -63,7 +62,7 @@ class WebPlatform : public Platform {
   Printer printer_;
   ListingRenderer renderListing_;
   ScreenNarrator narrator_;
-  std::uint64_t drawnVersion_ = ~std::uint64_t{0};
+  std::string drawnText_;  // the rows last drawn, in code page 437
   int drawnRow_ = 0, drawnColumn_ = 0;
   bool drawnHidden_ = false;
   std::function<void()> timerHandler_;

@@ -1,6 +1,5 @@
 #include "selection/cascade.h"
 
-#include <cmath>
 #include <cstdint>
 
 #include "analysis/screens.h"
@@ -32,8 +31,8 @@ Part released(const FamilyWaits& waits, Wait wait) {
 }
 
 // Whole part of factor x random, tested against 1.
-Part drawIsOne(Random& random, double factor) {
-  return truth(std::floor(factor * random.next()) == 1.0);
+Part drawIsOne(Random& random, int factor) {
+  return truth(random.wholePartOf(factor) == 1);
 }
 
 constexpr bool holds(Part condition) {
@@ -112,17 +111,17 @@ std::string cascade(SelectionState& state, const ReplyRecord& reply, const TagRe
   // The general families: the draw comes first and is made whenever the step
   // is reached, then the context test, then the wait.
   {
-    const Part draw = drawIsOne(random, 3.0);
+    const Part draw = drawIsOne(random, 3);
     const Part fits = truth(find("-OB", context) <= 1);
     if (holds(draw & fits & released(waits, Wait::GEH))) return answer(state, Family::GEH);
   }
   {
-    const Part draw = drawIsOne(random, 4.0);
+    const Part draw = drawIsOne(random, 4);
     const Part fits = truth(find("-E-S-OB", context) <= 1);
     if (holds(draw & fits & released(waits, Wait::GEC))) return answer(state, Family::GEC);
   }
   {
-    const Part draw = drawIsOne(random, 4.0);
+    const Part draw = drawIsOne(random, 4);
     const Part fits = truth(context != "C");
     if (holds(draw & fits & released(waits, Wait::GEE))) return answer(state, Family::GEE);
   }
@@ -134,30 +133,41 @@ std::string cascade(SelectionState& state, const ReplyRecord& reply, const TagRe
 
 }  // namespace
 
-void selectResponse(SelectionState& state, const ReplyRecord& reply, const TagResult& tags,
-                    const WordLists& words, Random& random, std::string& response) {
-  response = cascade(state, reply, tags, words, random);
+Answer answerReply(SelectionState& state, const ReplyRecord& reply, const WordLists& words,
+                   Random& random) {
+  Answer answer;
+  if (std::optional<std::string> screened = screenReply(state, reply)) {
+    answer.response = std::move(*screened);
+  } else {
+    tagReply(reply, words, state.tags);
+    answer.response = selectResponse(state, reply, state.tags, words, random);
+    answer.tagged = true;
+  }
+  turnBookkeeping(state.waits);
+  return answer;
 }
 
-bool screenReply(SelectionState& state, const ReplyRecord& reply, std::string& response) {
+std::string selectResponse(SelectionState& state, const ReplyRecord& reply, const TagResult& tags,
+                           const WordLists& words, Random& random) {
+  return cascade(state, reply, tags, words, random);
+}
+
+std::optional<std::string> screenReply(SelectionState& state, const ReplyRecord& reply) {
   switch (classifyReply(reply)) {
     case PreScreen::None:
-      return false;
+      return std::nullopt;
     case PreScreen::EmptyReply:
       // The same choice of GEH that the cascade makes, context left alone.
       state.familyCode = std::string(familyCode(Family::GEH));
       restartWait(state.waits, Wait::GEH);
-      response = nextQuestion(state.rotation, Source::GEH);
-      return true;
+      return nextQuestion(state.rotation, Source::GEH);
     case PreScreen::NoVowel:
     case PreScreen::TripleCharacter:
-      response = nextQuestion(state.rotation, Source::UnusualWord);
-      return true;
+      return nextQuestion(state.rotation, Source::UnusualWord);
     case PreScreen::LeadingYou:
-      response = nextQuestion(state.rotation, Source::OnlyAProgram);
-      return true;
+      return nextQuestion(state.rotation, Source::OnlyAProgram);
   }
-  return false;
+  return std::nullopt;
 }
 
 }  // namespace ponder

@@ -1,6 +1,8 @@
 #pragma once
-// The selection cascade and the answers of the pre-screens.
+// The answer to a counted reply: the pre-screens, else tagging and the
+// selection cascade, then the turn's count-down of the waits.
 
+#include <optional>
 #include <string>
 
 #include "analysis/reply.h"
@@ -8,23 +10,36 @@
 #include "analysis/word_lists.h"
 #include "platform/random.h"
 #include "selection/families.h"
+#include "selection/reflections.h"
 #include "selection/waits.h"
 
 namespace ponder {
 
 struct SelectionState {
-  std::string familyCode;      // family that answered last; "" until the first choice
-  std::string contextCode;     // "", "C", "E", "S", "OB", "FM", "FE" or "FX"
-  std::string reflectionForm;  // "APPEND" or "INQUIRE" after the first self-reflection
+  std::string familyCode;   // family that answered last; "" until the first choice
+  std::string contextCode;  // "", "C", "E", "S", "OB", "FM", "FE" or "FX"
+  ReflectionForm reflectionForm = ReflectionForm::None;
+  TagResult tags;  // of the last tagged reply
   FamilyWaits waits;
   QuestionRotation rotation;
 };
 
-// Chooses the family that answers a tagged reply and sets `response`.
-void selectResponse(SelectionState& state, const ReplyRecord& reply, const TagResult& tags,
-                    const WordLists& words, Random& random, std::string& response);
+struct Answer {
+  std::string response;
+  bool tagged = false;  // false: a pre-screen answered, and the tags are the previous reply's
+};
 
-// Runs the pre-screens; when one takes the reply, sets `response` and returns true.
-bool screenReply(SelectionState& state, const ReplyRecord& reply, std::string& response);
+// The whole answer to a counted reply, as every turn gives it: the first
+// pre-screen that takes the reply answers, else the reply is tagged into
+// state.tags and the cascade answers; then every wait counts down by one.
+Answer answerReply(SelectionState& state, const ReplyRecord& reply, const WordLists& words,
+                   Random& random);
+
+// Chooses the family that answers a tagged reply and returns its response.
+std::string selectResponse(SelectionState& state, const ReplyRecord& reply, const TagResult& tags,
+                           const WordLists& words, Random& random);
+
+// The pre-screens' response, when one of them takes the reply.
+std::optional<std::string> screenReply(SelectionState& state, const ReplyRecord& reply);
 
 }  // namespace ponder

@@ -1,44 +1,86 @@
 #include "selection/families.h"
 
-#include <cmath>
 #include <cstddef>
 
+#include "platform/enum_table.h"
 #include "selection/family_table.h"
 
 namespace ponder {
 namespace {
 
-// The banks in the order of question_banks.inc; PEJ has no bank of its own.
+// The question banks; PEJ has no bank of its own.
 // clang-format off
 enum class Bank {
   GEH, GEC, GEE, GEO, RES, BRI, LON, EXC, QUE, PAS,
   FUT, UNC, NEG, FEE, FE2, FEB, FEA, FEF, UnusualWord, OnlyAProgram,
 };
 // clang-format on
-constexpr int kBankCount = 20;
+constexpr int kBankCount = static_cast<int>(Bank::OnlyAProgram) + 1;
 constexpr int kBankSize = 7;
 constexpr int kOrderLength = 28;
 
-using QuestionBank = std::array<std::string_view, kBankSize>;
-
-constexpr std::array<QuestionBank, kBankCount> kQuestionBanks{{
-#include "selection/question_banks.inc"
-}};
-
-// The bank each source reads, in the order of Source.
-constexpr std::array<Bank, kSourceCount> kSourceBank{
-    Bank::GEH, Bank::GEC, Bank::GEE, Bank::GEO, Bank::RES, Bank::BRI,         Bank::LON,
-    Bank::EXC, Bank::QUE, Bank::PAS, Bank::FUT, Bank::UNC, Bank::NEG,         Bank::FEE,
-    Bank::FE2, Bank::FEB, Bank::FEB, Bank::FEA, Bank::FEF, Bank::UnusualWord, Bank::OnlyAProgram,
+struct QuestionBank {
+  Bank bank;
+  std::array<std::string_view, kBankSize> texts;
 };
+
+constexpr QuestionBank kQuestionBanks[] = {
+#include "selection/question_banks.inc"
+};
+static_assert(followsEnum(kQuestionBanks, &QuestionBank::bank, kBankCount),
+              "kQuestionBanks: one row per enumerator, in its order");
+
+// No question is empty, so a bank short of a text, which the array would fill
+// with an empty one, stops the build.
+constexpr bool everyBankFull() {
+  for (const QuestionBank& bank : kQuestionBanks)
+    for (std::string_view text : bank.texts)
+      if (text.empty()) return false;
+  return true;
+}
+static_assert(everyBankFull(), "a question bank is short of a text");
+
+// The bank each source reads.
+struct SourceBank {
+  Source source;
+  Bank bank;
+};
+
+constexpr SourceBank kSourceBanks[] = {
+    {Source::GEH, Bank::GEH},
+    {Source::GEC, Bank::GEC},
+    {Source::GEE, Bank::GEE},
+    {Source::GEO, Bank::GEO},
+    {Source::RES, Bank::RES},
+    {Source::BRI, Bank::BRI},
+    {Source::LON, Bank::LON},
+    {Source::EXC, Bank::EXC},
+    {Source::QUE, Bank::QUE},
+    {Source::PAS, Bank::PAS},
+    {Source::FUT, Bank::FUT},
+    {Source::UNC, Bank::UNC},
+    {Source::NEG, Bank::NEG},
+    {Source::FEE, Bank::FEE},
+    {Source::FE2, Bank::FE2},
+    {Source::FEB, Bank::FEB},
+    {Source::PEJ, Bank::FEB},
+    {Source::FEA, Bank::FEA},
+    {Source::FEF, Bank::FEF},
+    {Source::UnusualWord, Bank::UnusualWord},
+    {Source::OnlyAProgram, Bank::OnlyAProgram},
+};
+static_assert(followsEnum(kSourceBanks, &SourceBank::source, kSourceCount),
+              "kSourceBanks: one row per enumerator, in its order");
 
 constexpr std::optional<Source> kNoSource;
 constexpr std::optional<Wait> kNoWait;
 constexpr std::optional<std::string_view> kUnchanged;
 
-constexpr std::array<FamilyRecord, kFamilyCount> kFamilies{{
+constexpr FamilyRecord kFamilies[] = {
 #include "selection/family_table.inc"
-}};
+};
+static_assert(followsEnum(kFamilies, &FamilyRecord::family, kFamilyCount),
+              "kFamilies: one row per enumerator, in its order");
 
 std::size_t index(Source source) {
   return static_cast<std::size_t>(source);
@@ -59,7 +101,7 @@ void initQuestionRotation(QuestionRotation& rotation, Random& random) {
   order.fill(0);
   for (int j = 1; j <= kBankSize; ++j) {
     for (;;) {
-      const int candidate = static_cast<int>(std::floor(kBankSize * random.next())) + 1;
+      const int candidate = random.wholePartOf(kBankSize) + 1;
       bool placed = false;
       for (int k = 1; k < j; ++k)
         placed = placed || order[static_cast<std::size_t>(k)] == candidate;
@@ -79,7 +121,7 @@ void initQuestionRotation(QuestionRotation& rotation, Random& random) {
   for (int s = 0; s < kSourceCount; ++s) {
     const auto source = static_cast<Source>(s);
     rotation.bankPosition[index(source)] =
-        source == Source::FE2 ? 0 : static_cast<int>(std::floor(27.0 * random.next() + 1.0));
+        source == Source::FE2 ? 0 : random.wholePartOf(kOrderLength - 1) + 1;
   }
 }
 
@@ -91,8 +133,8 @@ std::string nextQuestion(QuestionRotation& rotation, Source source) {
 }
 
 std::string_view bankText(Source source, int number) {
-  const QuestionBank& bank = kQuestionBanks[static_cast<std::size_t>(kSourceBank[index(source)])];
-  return bank[static_cast<std::size_t>(number - 1)];
+  const Bank bank = kSourceBanks[index(source)].bank;
+  return kQuestionBanks[static_cast<std::size_t>(bank)].texts[static_cast<std::size_t>(number - 1)];
 }
 
 }  // namespace ponder

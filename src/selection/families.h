@@ -15,7 +15,7 @@ enum class Family {
   FUT, UNC, NEG, EGO, FEE, FE2, FEB, PEJ, FEA, FEF,
 };
 // clang-format on
-inline constexpr int kFamilyCount = 20;
+inline constexpr int kFamilyCount = static_cast<int>(Family::FEF) + 1;
 
 // The three-letter code of `family`, as familyCode holds it.
 std::string_view familyCode(Family family);
@@ -27,7 +27,7 @@ enum class Source {
   FUT, UNC, NEG, FEE, FE2, FEB, PEJ, FEA, FEF, UnusualWord, OnlyAProgram,
 };
 // clang-format on
-inline constexpr int kSourceCount = 21;
+inline constexpr int kSourceCount = static_cast<int>(Source::OnlyAProgram) + 1;
 
 struct QuestionRotation {
   std::array<int, 29> questionOrder{};           // entries 1..28, each 1..7

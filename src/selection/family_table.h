@@ -11,6 +11,7 @@
 namespace ponder {
 
 struct FamilyRecord {
+  Family family;
   std::string_view code;
   std::optional<Source> source;                 // none for EGO, which reflects the reply
   std::optional<Wait> wait;                     // none for GEO, FEA and FEF

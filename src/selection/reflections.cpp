@@ -1,7 +1,6 @@
 #include "selection/reflections.h"
 
 #include <array>
-#include <cmath>
 #include <string_view>
 
 #include "platform/text.h"
@@ -67,16 +66,24 @@ struct Opener {
   std::string_view question;
 };
 
-constexpr std::array<Opener, 8> kOpeners{{
-    {"YOU HAVE", "Why do you have"},
-    {"YOU ARE", "How are you"},
-    {"YOU WISH", "Why do you wish"},
-    {"YOU WANT", "Why do you want"},
-    {"YOU DO", "Why do you"},
-    {"YOU CAN", "How can you"},
-    {"YOU KNOW", "How do you know"},
-    {"YOU THINK", "What makes you think"},
-}};
+constexpr Opener kOpeners[] = {
+    {"YOU HAVE", "Why do you have"}, {"YOU ARE", "How are you"},
+    {"YOU WISH", "Why do you wish"}, {"YOU WANT", "Why do you want"},
+    {"YOU DO", "Why do you"},        {"YOU CAN", "How can you"},
+    {"YOU KNOW", "How do you know"}, {"YOU THINK", "What makes you think"},
+};
+static_assert(std::size(kOpeners) == 8);
+
+// An empty searched string would match everywhere and never be swapped
+// away, so a row short of its strings stops the build.
+constexpr bool everyStringGiven(const SwapVariant& variant) {
+  for (const Swap& row : variant.rows)
+    if (row.searched.empty() || row.replacement.empty() || row.wordLength == 0) return false;
+  for (std::string_view text : variant.endTest)
+    if (text.empty()) return false;
+  return true;
+}
+static_assert(everyStringGiven(kCapitals) && everyStringGiven(kMixed));
 
 bool containsAny(std::string_view text, const std::array<std::string_view, 7>& needles) {
   for (std::string_view needle : needles)
@@ -102,17 +109,13 @@ std::string swapFirstPerson(std::string reflected, const SwapVariant& variant) {
   return reflected;
 }
 
-int drawWhole(Random& random, double factor) {
-  return static_cast<int>(std::floor(factor * random.next()));
-}
-
 std::string inquire(const std::string& reflected, const std::string& upper, Random& random) {
   for (const Opener& opener : kOpeners) {
     if (upper.compare(0, opener.start.size(), opener.start) == 0)
       return std::string(opener.question) + from(reflected, opener.start.size() + 1);
   }
-  if (drawWhole(random, 4.0) == 1) return "How do you fit in to all this?";
-  if (drawWhole(random, 3.0) == 1) return "Where do you see yourself in this?";
+  if (random.wholePartOf(4) == 1) return "How do you fit in to all this?";
+  if (random.wholePartOf(3) == 1) return "Where do you see yourself in this?";
   return "You do say?";
 }
 
@@ -131,13 +134,13 @@ std::string echoNegation(const ReplyRecord& reply, const TagResult& tags, const 
   return response;
 }
 
-std::string reflectSelf(const ReplyRecord& reply, std::string& reflectionForm, Random& random) {
+std::string reflectSelf(const ReplyRecord& reply, ReflectionForm& reflectionForm, Random& random) {
   const bool capitals = reply.reply == reply.replyUpper;
   const std::string reflected = swapFirstPerson(reply.reply, capitals ? kCapitals : kMixed);
   const std::string upper = capitals ? reflected : upperCase(reflected);
 
   int total = 0;
-  if (reflectionForm != "APPEND") --total;
+  if (reflectionForm != ReflectionForm::Append) --total;
   if (find(reflected, ". ") == 0) --total;
   if (endsWith(reflected, '.')) --total;
   if (endsWith(reflected, '!')) --total;
@@ -146,13 +149,13 @@ std::string reflectSelf(const ReplyRecord& reply, std::string& reflectionForm, R
 
   std::string response;
   if (total == -5) {
-    reflectionForm = "APPEND";
+    reflectionForm = ReflectionForm::Append;
     const std::string text = reflected == upper
                                  ? lowerCase(reflected)
                                  : lowerCase(reflected.substr(0, 1)) + from(reflected, 2);
     response = "You say that " + text + "   Why";
   } else {
-    reflectionForm = "INQUIRE";
+    reflectionForm = ReflectionForm::Inquire;
     response = inquire(reflected, upper, random);
   }
   while (endsWithAnyOf(response, ".,?!")) response.pop_back();

@@ -13,8 +13,11 @@ namespace ponder {
 // The reply's tail from its last negation word on, made into a question.
 std::string echoNegation(const ReplyRecord& reply, const TagResult& tags, const WordLists& words);
 
+// The form the last self-reflection took; None before the first.
+enum class ReflectionForm { None, Append, Inquire };
+
 // The reply with its first-person words reversed, repeated back or asked
 // about. Reads and sets `reflectionForm`; may draw from `random`.
-std::string reflectSelf(const ReplyRecord& reply, std::string& reflectionForm, Random& random);
+std::string reflectSelf(const ReplyRecord& reply, ReflectionForm& reflectionForm, Random& random);
 
 }  // namespace ponder

@@ -1,28 +1,33 @@
 #include "selection/waits.h"
 
+#include "platform/enum_table.h"
+
 namespace ponder {
 namespace {
 
 struct StartingWait {
+  Wait wait;
   int setting;
   int count;
 };
 
-// In the order of Wait: GEH GEC GEE RES BRI LON EXC QUE PAS FUT UNC NEG EGO
-// feeling FEB PEJ.
 // clang-format off
-constexpr std::array<StartingWait, kWaitCount> kStartingWaits{{
-    {2, 0}, {3, 1}, {3, 1}, {7, 7}, {2, 0}, {2, 0}, {3, 0}, {4, 2},
-    {4, 0}, {3, 0}, {2, 0}, {3, 2}, {7, 2}, {4, 0}, {3, 0}, {2, 1},
-}};
+constexpr StartingWait kStartingWaits[] = {
+    {Wait::GEH, 2, 0}, {Wait::GEC, 3, 1}, {Wait::GEE, 3, 1}, {Wait::RES, 7, 7},
+    {Wait::BRI, 2, 0}, {Wait::LON, 2, 0}, {Wait::EXC, 3, 0}, {Wait::QUE, 4, 2},
+    {Wait::PAS, 4, 0}, {Wait::FUT, 3, 0}, {Wait::UNC, 2, 0}, {Wait::NEG, 3, 2},
+    {Wait::EGO, 7, 2}, {Wait::Feeling, 4, 0}, {Wait::FEB, 3, 0}, {Wait::PEJ, 2, 1},
+};
 // clang-format on
+static_assert(followsEnum(kStartingWaits, &StartingWait::wait, kWaitCount),
+              "kStartingWaits: one row per enumerator, in its order");
 
 }  // namespace
 
 void initFamilyWaits(FamilyWaits& waits) {
-  for (std::size_t i = 0; i < kStartingWaits.size(); ++i) {
-    waits.waitSetting[i] = kStartingWaits[i].setting;
-    waits.waitCount[i] = kStartingWaits[i].count;
+  for (const StartingWait& start : kStartingWaits) {
+    waits.setting(start.wait) = start.setting;
+    waits.count(start.wait) = start.count;
   }
 }
 

@@ -9,7 +9,7 @@ namespace ponder {
 // clang-format off
 enum class Wait { GEH, GEC, GEE, RES, BRI, LON, EXC, QUE, PAS, FUT, UNC, NEG, EGO, Feeling, FEB, PEJ };
 // clang-format on
-inline constexpr int kWaitCount = 16;
+inline constexpr int kWaitCount = static_cast<int>(Wait::PEJ) + 1;
 
 struct FamilyWaits {
   std::array<int, kWaitCount> waitCount{};

@@ -1,26 +1,18 @@
-// Feature tagging: tags, negation results, feeling scores and the printer's
-// word diagnostics.
+// Feature tagging: tags, negation results, feeling scores and the word hits.
 
 #include "analysis/tagging.h"
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "platform/memory_platform.h"
+#include "platform/text.h"
 
 namespace ponder {
 namespace {
-
-class RecordingHandler : public ErrorHandler {
- public:
-  void recoverFromError(int number) override { numbers.push_back(number); }
-  std::vector<int> numbers;
-};
 
 std::string summary(const TagResult& t) {
   std::ostringstream out;
@@ -33,26 +25,21 @@ std::string summary(const TagResult& t) {
 
 class TaggingTest : public ::testing::Test {
  protected:
-  TaggingTest() : port(new MemoryPrinterPort), printer(std::unique_ptr<PrinterPort>(port)) {
-    loadWordLists(words);
-  }
+  TaggingTest() { loadWordLists(words); }
 
-  TagResult tag(const std::string& typed, std::string_view diagMode = "N") {
+  TagResult tag(const std::string& typed) {
     TagResult result;
-    tagInto(result, typed, diagMode);
+    tagInto(result, typed);
     return result;
   }
 
-  void tagInto(TagResult& result, const std::string& typed, std::string_view diagMode = "N") {
+  void tagInto(TagResult& result, const std::string& typed) {
     ReplyRecord reply;
     setReply(reply, typed);
-    tagReply(reply, words, result, diagMode, printer, errors);
+    tagReply(reply, words, result);
   }
 
   WordLists words;
-  MemoryPrinterPort* port;  // owned by printer
-  Printer printer;
-  RecordingHandler errors;
 };
 
 struct Case {
@@ -241,61 +228,59 @@ TEST_F(TaggingTest, EveryOutputButNegPositionIsRecomputed) {
   EXPECT_EQ(summary(result), summary(TagResult{.tagString = "BRI-", .negPosition = 16}));
 }
 
-// The diagnostic reply: one line per entry found, list after list, the
-// feel-like line after its list, none for the pejorative.
-const char* const kDiagnosticReply = "I NEVER FEEL LIKE A FIERCE IDIOT";
-const char* const kDiagnosticLines =
-    "NEG(N) =  8  NEVER\r\n"
-    "FEX(N) =  72  FIERCE\r\n"
-    "FED    =  FEEL LIKE\r\n"
-    "FBX(N) =  140  FIERCE\r\n"
-    "FBX(N) =  180  IDIOT\r\n";
+constexpr const char* kListNames[] = {"negation", "bright",      "good feeling",
+                                      "dark",     "bad feeling", "pejorative"};
 
-TEST_F(TaggingTest, DiagnosticModePPrintsEachEntryFound) {
-  tag(kDiagnosticReply, "P");
-  EXPECT_EQ(port->bytes(), kDiagnosticLines);
-  port->clearBytes();
-  tag("I feel like a fierce dream", "P");
-  EXPECT_EQ(port->bytes(),
-            "FEX(N) =  56  DREAM\r\n"
-            "FEX(N) =  72  FIERCE\r\n"
-            "FED    =  FEEL LIKE\r\n"
-            "FBX(N) =  140  FIERCE\r\n"
-            "FBD    =  FEEL LIKE\r\n");
-  port->clearBytes();
-  tag("It was terrible, a boon, viva", "P");
-  EXPECT_EQ(port->bytes(),
-            "NEG(N) =  20 TERRIBLE\r\n"
-            "FED(N) =  157 VIV\r\n"
-            "FBD(N) =  285  TERRI\r\n");
-  EXPECT_TRUE(errors.numbers.empty());
-}
-
-TEST_F(TaggingTest, OtherDiagnosticModesPrintNothing) {
-  for (std::string_view mode : {"N", "Y"}) {
-    tag(kDiagnosticReply, mode);
-    EXPECT_EQ(port->bytes(), "") << mode;
+std::string hitsText(const std::vector<WordHit>& hits) {
+  std::string text;
+  for (const WordHit& hit : hits) {
+    text += kListNames[static_cast<std::size_t>(hit.list)];
+    text += hit.feelLike()
+                ? " feel like"
+                : " " + std::to_string(hit.index) + " \"" + std::string(hit.entry) + "\"";
+    text += "\n";
   }
+  return text;
 }
 
-TEST_F(TaggingTest, AFailingLineGoesToRecoveryAndTheNextIsStillTried) {
-  port->failWith(kErrorOutOfPaper, 1);
-  TagResult result = tag(kDiagnosticReply, "P");
-  EXPECT_EQ(errors.numbers, std::vector<int>{kErrorOutOfPaper});
-  EXPECT_EQ(port->bytes(),
-            std::string(kDiagnosticLines).substr(sizeof("NEG(N) =  8  NEVER\r\n") - 1));
-  EXPECT_EQ(result.tagString, "NEG-EGO-FEX-FED-FBX-PEJ-");
+// List after list and by number within each, the feel-like rule after the
+// list whose count it raised.
+TEST_F(TaggingTest, WordHitsComeInListOrder) {
+  struct HitCase {
+    const char* typed;
+    const char* hits;
+  } cases[] = {
+      {"I NEVER FEEL LIKE A FIERCE IDIOT",
+       "negation 8 \" NEVER\"\n"
+       "bright 72 \" FIERCE\"\n"
+       "good feeling feel like\n"
+       "dark 140 \" FIERCE\"\n"
+       "dark 180 \" IDIOT\"\n"
+       "pejorative 12 \" IDIOT\"\n"},
+      {"I feel like a fierce dream",
+       "bright 56 \" DREAM\"\n"
+       "bright 72 \" FIERCE\"\n"
+       "good feeling feel like\n"
+       "dark 140 \" FIERCE\"\n"
+       "bad feeling feel like\n"},
+      {"It was terrible, a boon, viva",
+       "negation 20 \"TERRIBLE\"\n"
+       "good feeling 157 \"VIV\"\n"
+       "bad feeling 285 \" TERRI\"\n"},
+      {"hello", ""},
+  };
+  for (const HitCase& c : cases) EXPECT_EQ(hitsText(tag(c.typed).wordHits), c.hits) << c.typed;
 }
 
-TEST_F(TaggingTest, APrinterThatAlwaysFailsCostsEveryLineButNoResult) {
-  port->failWith(kErrorDeviceTimeout);
-  TagResult result = tag(kDiagnosticReply, "P");
-  EXPECT_EQ(errors.numbers, std::vector<int>(5, kErrorDeviceTimeout));
-  EXPECT_EQ(summary(result), summary(tag(kDiagnosticReply)));
+TEST_F(TaggingTest, WordHitsAreOnlyThoseOfTheLastReply) {
+  TagResult result = tag("I NEVER FEEL LIKE A FIERCE IDIOT");
+  tagInto(result, "a boon truly");
+  EXPECT_EQ(hitsText(result.wordHits), "bright 28 \" BOON \"\n");
 }
 
-// Counts taken entry by entry with find(), the plain way.
-TagResult plainCounts(const WordLists& words, const std::string& typed, int& lines) {
+// Counts and hits taken entry by entry with find(), the plain way; the
+// feel-like rule is left out.
+TagResult plainCounts(const WordLists& words, const std::string& typed) {
   ReplyRecord reply;
   setReply(reply, typed);
   TagResult t;
@@ -304,6 +289,7 @@ TagResult plainCounts(const WordLists& words, const std::string& typed, int& lin
     for (int i = 1; i <= words.size(list); ++i)
       if (int at = find(reply.paddedUpper, words.entry(list, i)); at > 0) {
         ++n;
+        t.wordHits.push_back({list, i, words.entry(list, i)});
         if (list == WordList::Negation) {
           t.lastNegIndex = i;
           t.negPosition = at;
@@ -317,7 +303,6 @@ TagResult plainCounts(const WordLists& words, const std::string& typed, int& lin
   t.fbxCount = count(WordList::Dark);
   t.fbdCount = count(WordList::BadFeeling);
   t.pejCount = count(WordList::Pejorative);
-  lines = t.negCount + t.fexCount + t.fedCount + t.fbxCount + t.fbdCount;
   return t;
 }
 
@@ -353,10 +338,8 @@ TEST_F(TaggingTest, AnyReplyIsReadAndEveryEntryFoundAsFindFindsIt) {
     typed.resize(limit);
     if (round % 3 == 0) typed = lowerCase(typed);
 
-    int lines = 0;
-    const TagResult plain = plainCounts(words, typed, lines);
-    port->clearBytes();
-    TagResult result = tag(typed, "P");
+    const TagResult plain = plainCounts(words, typed);
+    TagResult result = tag(typed);
     SCOPED_TRACE("\"" + typed + "\"");
     EXPECT_EQ(result.lastNegIndex, plain.lastNegIndex);
     EXPECT_EQ(result.negPosition, plain.negPosition);
@@ -368,12 +351,16 @@ TEST_F(TaggingTest, AnyReplyIsReadAndEveryEntryFoundAsFindFindsIt) {
     EXPECT_GE(result.fbdCount - plain.fbdCount, 0);
     EXPECT_LE(result.fbdCount - plain.fbdCount, 1);
     EXPECT_EQ(result.pejCount, plain.pejCount);
-    const int feelLikeLines = result.fedCount - plain.fedCount + result.fbdCount - plain.fbdCount;
-    std::size_t lineEnds = 0;
-    for (std::size_t at = port->bytes().find("\r\n"); at != std::string::npos;
-         at = port->bytes().find("\r\n", at + 2))
-      ++lineEnds;
-    EXPECT_EQ(lineEnds, static_cast<std::size_t>(lines + feelLikeLines));
+    std::vector<WordHit> entries;
+    int feelLikes = 0;
+    for (const WordHit& hit : result.wordHits) {
+      if (hit.feelLike())
+        ++feelLikes;
+      else
+        entries.push_back(hit);
+    }
+    EXPECT_EQ(entries, plain.wordHits);
+    EXPECT_EQ(feelLikes, result.fedCount - plain.fedCount + result.fbdCount - plain.fbdCount);
   }
 }
 

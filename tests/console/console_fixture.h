@@ -45,7 +45,7 @@ class RecordingHandler : public ErrorHandler {
   explicit RecordingHandler(DisplayState& display) : display_(display) {}
   void recoverFromError(int number) override {
     numbers.push_back(number);
-    display_.printerFlag = "N";
+    display_.printerFlag = false;
   }
   std::vector<int> numbers;
 

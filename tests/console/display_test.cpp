@@ -27,7 +27,7 @@ struct Display {
 
   Display() {
     pacing.timeBase = 1500;
-    display.printerFlag = "Y";
+    display.printerFlag = true;
     platform.screen().moveCursor(5, 1);
   }
   void show(std::string_view response, std::string_view family = "FEE",
@@ -45,15 +45,15 @@ TEST(Listing, BytesOfAWholeTurn) {
   const std::string responseLines = kEmphasisOn + "\r\n    Why do you feel that?\r\n";
   const std::string diagLine = kDiagBlanks + "FEE FEX-EGO-\r\n";
   struct Case {
-    std::string diagMode;
+    DiagMode diagMode;
     std::string bytes;
   } cases[] = {
-      {"N", replyLines + responseLines},
-      {"Y", replyLines + diagLine + responseLines},
-      {"P", replyLines + diagLine + responseLines},
+      {DiagMode::Off, replyLines + responseLines},
+      {DiagMode::On, replyLines + diagLine + responseLines},
+      {DiagMode::Print, replyLines + diagLine + responseLines},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.diagMode);
+    SCOPED_TRACE(static_cast<int>(c.diagMode));
     Display d;
     d.display.diagMode = c.diagMode;
     d.echo(reply);
@@ -66,19 +66,19 @@ TEST(Listing, BytesOfAWholeTurn) {
 TEST(Display, ScreenLayoutByDiagnosticsAndPhase) {
   const std::string diagRow = std::string(53, ' ') + "FEE FEX-EGO-";
   struct Case {
-    std::string diagMode;
+    DiagMode diagMode;
     int outputPhase;
     std::vector<std::string> rows;  // rows 5 onwards
   } cases[] = {
-      {"N", 2, {"  How so?", ""}},
-      {"Y", 2, {diagRow, "  How so?", ""}},
-      {"P", 2, {"  How so?", ""}},
-      {"Y", 1, {"  How so?", ""}},  // the closing notice has no diagnostic line
+      {DiagMode::Off, 2, {"  How so?", ""}},
+      {DiagMode::On, 2, {diagRow, "  How so?", ""}},
+      {DiagMode::Print, 2, {"  How so?", ""}},
+      {DiagMode::On, 1, {"  How so?", ""}},  // the closing notice has no diagnostic line
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.diagMode << c.outputPhase);
+    SCOPED_TRACE(testing::Message() << static_cast<int>(c.diagMode) << c.outputPhase);
     Display d;
-    d.display.printerFlag = "N";
+    d.display.printerFlag = false;
     d.display.diagMode = c.diagMode;
     d.display.outputPhase = c.outputPhase;
     d.show("How so?", "FEE", "FEX-EGO-");
@@ -92,7 +92,7 @@ TEST(Display, ScreenLayoutByDiagnosticsAndPhase) {
 
 TEST(Display, PausesByLengthBeforeShowingAnything) {
   Display d;
-  d.display.diagMode = "Y";
+  d.display.diagMode = DiagMode::On;
   d.show(std::string(40, 'w'));
   ASSERT_EQ(d.platform.sleeps.size(), 1u);
   EXPECT_EQ(d.platform.sleeps[0].steps, 150);  // 40 x 1500 / 400
@@ -104,7 +104,7 @@ TEST(Display, LongTextsFollowTheLineRules) {
   const std::string longTags = "BRI-LON-EXC-QUE-PAS-FUT-";  // 24 characters
   const std::string response79(79, 'r');
   Display d;
-  d.display.diagMode = "Y";
+  d.display.diagMode = DiagMode::On;
   d.show(response79, "LON", longTags);
   // The tags would pass column 80 after "LON ", so they start the next row.
   EXPECT_EQ(d.row(5), std::string(53, ' ') + "LON");
@@ -137,7 +137,7 @@ TEST(Listing, BytesOfSingleSequences) {
        kEmphasisOn + "    \r\n"},
       {"closing phase, diagnostics on",
        [](Display& d) {
-         d.display.diagMode = "Y";
+         d.display.diagMode = DiagMode::On;
          d.display.outputPhase = 1;
          d.show("Thank you.");
          d.show("03-07-2001  13:07:00");
@@ -150,7 +150,7 @@ TEST(Listing, BytesOfSingleSequences) {
       {"empty reply", [](Display& d) { d.echo(""); }, kEmphasisOff + "\r\n    \r\n"},
       {"start, listing off",
        [](Display& d) {
-         d.display.printerFlag = "N";
+         d.display.printerFlag = false;
          startListing(d.platform, d.handler);
        },
        std::string("\x18\x1b<\x1b@\x1bN\x09\r\n")},
@@ -158,20 +158,20 @@ TEST(Listing, BytesOfSingleSequences) {
        std::string("\x0c\x1b@\r\n")},
       {"end, listing off",
        [](Display& d) {
-         d.display.printerFlag = "N";
+         d.display.printerFlag = false;
          endListing(d.platform, d.handler, d.display);
        },
        ""},
       {"reply, listing off",
        [](Display& d) {
-         d.display.printerFlag = "";
+         d.display.printerFlag = false;
          d.echo("hello");
        },
        ""},
       {"response, listing off, diagnostics P",
        [](Display& d) {
-         d.display.printerFlag = "N";
-         d.display.diagMode = "P";
+         d.display.printerFlag = false;
+         d.display.diagMode = DiagMode::Print;
          d.show("Why?");
        },
        ""},
@@ -205,7 +205,7 @@ TEST(Listing, AFailingLineGoesToTheHandlerAndTheNextIsTried) {
       {"diagnostic line fails",
        1,
        [](Display& d) {
-         d.display.diagMode = "Y";
+         d.display.diagMode = DiagMode::On;
          d.show("Why?");
        },
        {27},
@@ -213,7 +213,7 @@ TEST(Listing, AFailingLineGoesToTheHandlerAndTheNextIsTried) {
       {"diagnostic and header lines fail",
        2,
        [](Display& d) {
-         d.display.diagMode = "P";
+         d.display.diagMode = DiagMode::Print;
          d.show("Why?");
        },
        {27, 27},
@@ -238,7 +238,7 @@ TEST(Listing, AFailingLineGoesToTheHandlerAndTheNextIsTried) {
     c.act(d);
     EXPECT_EQ(d.handler.numbers, c.handled);
     EXPECT_EQ(d.bytes(), c.bytes);
-    EXPECT_EQ(d.display.printerFlag, "N");
+    EXPECT_FALSE(d.display.printerFlag);
   }
 }
 

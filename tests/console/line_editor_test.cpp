@@ -54,7 +54,7 @@ struct Editor {
   }
   void run(const std::vector<Key>& sequence) {
     for (const auto& k : sequence) platform.pressKey(k.key, k.delay);
-    readReply(platform, pacing, reply);
+    reply = readReply(platform, pacing);
   }
   std::string row(int r) { return platform.screen().rowTrimmed(r); }
 };
@@ -209,26 +209,21 @@ TEST(ReadReply, EightyKeysKeepTheFirstSeventySix) {
   EXPECT_EQ(editor.platform.screen().cursorColumn(), 80);
 }
 
-TEST(ReadReply, PromptOnTheBottomRowMovesTheEntryUp) {
-  Editor editor(1500, 23);
-  editor.platform.screen().printText("Last words?");
-  editor.run(typed("yes") + enter());
-  EXPECT_EQ(editor.row(22), "Last words?");
-  EXPECT_EQ(editor.row(23), "  yes");
-  EXPECT_EQ(editor.row(24), "");
-  EXPECT_EQ(editor.platform.screen().cursorRow(), 23);
-  EXPECT_EQ(editor.reply, "yes");
-}
-
-TEST(ReadReply, PromptOnRowTwentyFourScrollsOnce) {
-  // The cursor already on row 24: the prompt line end scrolls once and the
-  // extra line end scrolls again, so the text moves up two rows.
-  Editor editor(1500, 24);
-  editor.platform.screen().printText("Bottom");
-  editor.run(typed("x") + enter());
-  EXPECT_EQ(editor.row(22), "Bottom");
-  EXPECT_EQ(editor.row(23), "  x");
-  EXPECT_EQ(editor.row(24), "");
+// The entry never stands on row 24: from row 23 the prompt's own line end
+// brings it there and one more moves it up; from row 24 both scroll, so the
+// text above moves up two rows.
+TEST(ReadReply, PromptNearTheBottomMovesTheEntryUp) {
+  for (int row : {23, 24}) {
+    SCOPED_TRACE(row);
+    Editor editor(1500, row);
+    editor.platform.screen().printText("Above");
+    editor.run(typed("x") + enter());
+    EXPECT_EQ(editor.row(22), "Above");
+    EXPECT_EQ(editor.row(23), "  x");
+    EXPECT_EQ(editor.row(24), "");
+    EXPECT_EQ(editor.platform.screen().cursorRow(), 23);
+    EXPECT_EQ(editor.reply, "x");
+  }
 }
 
 }  // namespace

@@ -32,9 +32,7 @@ TEST(Pacing, CountingLoopRunsTheWholePartOfItsLimit) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.limit);
     RecordingPlatform platform;
-    PacingState pacing;
-    countingPause(platform, pacing, c.limit);
-    EXPECT_EQ(pacing.pauseCounter, static_cast<float>(c.steps));
+    countingPause(platform, c.limit);
     EXPECT_NEAR(platform.now(), c.steps * kStepSeconds, 1e-9);
     EXPECT_EQ(platform.sleeps.size(), c.steps > 0 ? 1u : 0u);  // no call for an empty loop
   }
@@ -84,23 +82,14 @@ TEST(Pacing, PausesLastTheirUnitsInSteps) {
     long total = 0;
     for (long s : c.steps) total += s;
     EXPECT_NEAR(platform.sleptSeconds(), total * kStepSeconds, 1e-9);
-    EXPECT_EQ(pacing.pauseCounter, c.steps.empty() ? 0.0f : static_cast<float>(c.steps.back()));
   }
-}
-
-TEST(Pacing, AUnitOfACalibratedBaseIsHalfASecond) {
-  RecordingPlatform platform;
-  PacingState pacing;
-  pacing.timeBase = 1500.5;
-  pauseUnit(platform, pacing);
-  EXPECT_NEAR(platform.sleptSeconds(), 0.5, 1e-9);
 }
 
 TEST(Pacing, ThinkingPauseGrowsWithTheTypingTime) {
   struct Case {
     float timeBase;
     float typingTime;
-    std::vector<long> steps;  // step 1, then the half unit
+    std::vector<long> steps;  // the typing pause, then the half unit
   } cases[] = {
       {1500, 0, {750}},            // limit 0.375
       {4000, 0, {1, 2000}},        // limit timeBase / 4000 = 1
@@ -137,12 +126,14 @@ TEST(Pacing, FadeOutEndsLinesBetweenEverShorterPauses) {
     SCOPED_TRACE(c.timeBase);
     RecordingPlatform platform;
     platform.screen().printText("Goodbye.");
-    std::uint64_t before = platform.screen().version();
     PacingState pacing;
     pacing.timeBase = c.timeBase;
     fadeOut(platform, pacing);
     EXPECT_EQ(platform.steps(), c.steps);
-    EXPECT_EQ(platform.screen().version() - before, 26u);  // 26 line ends and nothing else
+    // 26 line ends and nothing else: the text has scrolled away, nothing took its place.
+    for (int row = 1; row <= Screen::kRows; ++row) EXPECT_EQ(platform.screen().rowTrimmed(row), "");
+    EXPECT_EQ(platform.screen().cursorRow(), Screen::kScrollRows);
+    EXPECT_EQ(platform.screen().cursorColumn(), 1);
   }
 }
 
@@ -158,68 +149,43 @@ TEST(Pacing, FadeOutEndsALineBeforeEachOfItsSteps) {
   EXPECT_NEAR(platform.sleptSeconds() / 0.5, 5 + 16741.0 / 1500, 1e-6);
 }
 
-TEST(Calibration, MeasuresHalfTheStepsOfOneSecond) {
-  RecordingPlatform platform;
-  platform.screen().printText("old text");
-  PacingState pacing;
-  int outputPhase = 1;
-  Random random;
-  calibrateTimeBase(platform, pacing, outputPhase, random, {});
-  EXPECT_FLOAT_EQ(pacing.timeBase, 1500.5);
-  EXPECT_FLOAT_EQ(pacing.savedTimeBase, 1500.5);
-  EXPECT_FLOAT_EQ(pacing.pauseCounter, 3001);
-  EXPECT_FLOAT_EQ(pacing.timerFired, 1);
-  EXPECT_NEAR(platform.sleptSeconds(), 1.0, 1e-9);
-  EXPECT_EQ(outputPhase, 2);
-  EXPECT_EQ(platform.screen().rowTrimmed(1), "");
-  EXPECT_EQ(platform.screen().cursorRow(), 1);
-
-  // Seeded from the whole seconds since midnight: 13:07:00 on the memory clock.
-  Random expected;
-  expected.seed(13 * 3600 + 7 * 60);
-  EXPECT_EQ(random.next(), expected.next());
-
-  // The timer is off again: a later sleep sees no tick.
-  pacing.timerFired = 0;
-  platform.sleepUntil(platform.now() + 5);
-  EXPECT_EQ(pacing.timerFired, 0);
-}
-
-TEST(Calibration, WithoutATickCountsToTheLimit) {
-  RecordingPlatform platform;
-  platform.timerWorks = false;
-  PacingState pacing;
-  int outputPhase = 1;
-  Random random;
-  calibrateTimeBase(platform, pacing, outputPhase, random, {});
-  EXPECT_FLOAT_EQ(pacing.pauseCounter, 500001);
-  EXPECT_FLOAT_EQ(pacing.timeBase, 250000.5);
-  EXPECT_NEAR(platform.sleptSeconds(), 500000 * kStepSeconds, 1e-6);
-}
-
-TEST(Calibration, AFixedTimeBaseSkipsTheMeasuring) {
-  RecordingPlatform platform;
-  platform.screen().printText("old text");
-  PacingState pacing;
-  pacing.timerFired = 1;
-  int outputPhase = 1;
-  Random random;
-  CalibrationOptions options;
-  options.seed = 7;
-  options.timeBase = 1;
-  calibrateTimeBase(platform, pacing, outputPhase, random, options);
-  EXPECT_EQ(pacing.timeBase, 1);
-  EXPECT_EQ(pacing.savedTimeBase, 1);
-  EXPECT_EQ(pacing.timerFired, 0);
-  EXPECT_EQ(platform.sleptSeconds(), 0);
-  EXPECT_EQ(outputPhase, 2);
-  EXPECT_EQ(platform.screen().rowTrimmed(1), "");
-  Random expected;
-  expected.seed(7);
-  EXPECT_EQ(random.next(), expected.next());
-  // No timer was left running.
-  platform.sleepUntil(2);
-  EXPECT_EQ(pacing.timerFired, 0);
+// Start-up clears the screen, seeds the generator, and takes half the steps
+// counted until the timer's first tick as the time base, the count ending one
+// past its limit when no tick comes; a fixed time base skips the counting.
+TEST(Calibration, MeasuresTheTimeBaseOrTakesTheGivenOne) {
+  struct Case {
+    const char* name;
+    bool timerWorks;
+    CalibrationOptions options;
+    float timeBase;
+    double slept;
+    std::uint32_t seed;
+  } cases[] = {
+      // Seeded from the whole seconds since midnight: 13:07:00 on the memory clock.
+      {"one second to the tick", true, {}, 1500.5, 1.0, 13 * 3600 + 7 * 60},
+      {"no tick ever", false, {}, 250000.5, 500000 * kStepSeconds, 13 * 3600 + 7 * 60},
+      {"a fixed time base", true, {7u, 1.0}, 1, 0, 7},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RecordingPlatform platform;
+    platform.timerWorks = c.timerWorks;
+    platform.screen().printText("old text");
+    PacingState pacing;
+    int outputPhase = 1;
+    Random random;
+    calibrateTimeBase(platform, pacing, outputPhase, random, c.options);
+    EXPECT_FLOAT_EQ(pacing.timeBase, c.timeBase);
+    EXPECT_FLOAT_EQ(pacing.savedTimeBase, c.timeBase);
+    EXPECT_NEAR(platform.sleptSeconds(), c.slept, 1e-6);
+    EXPECT_EQ(outputPhase, 2);
+    EXPECT_EQ(platform.screen().rowTrimmed(1), "");
+    EXPECT_EQ(platform.screen().cursorRow(), 1);
+    Random expected;
+    expected.seed(c.seed);
+    EXPECT_EQ(random.next(), expected.next());
+    EXPECT_FALSE(platform.timerRunning());
+  }
 }
 
 }  // namespace

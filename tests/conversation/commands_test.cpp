@@ -38,18 +38,20 @@ TEST(Commands, FarewellAndOrdinaryReplies) {
 TEST(Commands, SettingsChangeAndEndTheirLine) {
   CommandFixture f;
   EXPECT_EQ(f.say("Diags On"), CommandResult::commandDone);
-  EXPECT_EQ(f.state.display.diagMode, "Y");
+  EXPECT_EQ(f.state.display.diagMode, DiagMode::On);
   f.say("diags print");
-  EXPECT_EQ(f.state.display.diagMode, "P");
+  EXPECT_EQ(f.state.display.diagMode, DiagMode::Print);
   f.say("diags off");
-  EXPECT_EQ(f.state.display.diagMode, "N");
+  EXPECT_EQ(f.state.display.diagMode, DiagMode::Off);
   f.say("printer on");
-  EXPECT_EQ(f.state.display.printerFlag, "Y");
+  EXPECT_TRUE(f.state.display.printerFlag);
   f.say("print on");  // opens the listing again each time
   EXPECT_EQ(f.platform.printerPort().bytes(), std::string("\x18\x1b<\x1b@\x1bN\x09\r\n", 10) +
                                                   std::string("\x18\x1b<\x1b@\x1bN\x09\r\n", 10));
+  // Each is a new listing: a destination closed by a failure may open again.
+  EXPECT_EQ(f.platform.printerPort().newListings(), 2);
   f.say("print off");
-  EXPECT_EQ(f.state.display.printerFlag, "N");
+  EXPECT_FALSE(f.state.display.printerFlag);
   EXPECT_EQ(f.platform.screen().cursorRow(), 7);
 }
 

@@ -27,8 +27,12 @@ TEST(Conversation, GreetingOpeningExchangeAndFarewellOnScreenAndListing) {
   EXPECT_EQ(run.row(6), "  " + std::string(notice[1]));
   EXPECT_EQ(run.row(7), "  " + std::string(notice[2]));
   EXPECT_EQ(run.row(8), "");
-  EXPECT_EQ(run.row(9), "  " + std::string(notice[3]));
-  EXPECT_EQ(run.row(12), "  " + std::string(notice[6]));
+  // The address block: four lines indented by four blanks, saying where
+  // comments go.
+  EXPECT_EQ(run.row(9), "      ponder " PONDER_VERSION);
+  EXPECT_EQ(run.row(10), "      The README file that comes with ponder");
+  EXPECT_EQ(run.row(11), "      says how to reach the people who keep it,");
+  EXPECT_EQ(run.row(12), "      under \"Comments and suggestions\".");
   EXPECT_EQ(run.row(15), "  " + std::string(notice[7]));
   EXPECT_EQ(run.row(17), "  " + std::string(notice[8]));
   EXPECT_EQ(run.row(18), "  " + std::string(notice[9]));
@@ -142,10 +146,15 @@ TEST(Conversation, OtherPrinterErrorsAskAndTheUserChooses) {
   struct Case {
     const char* answer;
     int status;
-  } cases[] = {{"n", 0}, {"  no thanks", 0}, {"y", 1}, {"", 1}, {",n", 1}};
+    bool typedDuringStall;  // a reply typed ahead while the printer stalled
+  } cases[] = {{"n", 0, false}, {"  no thanks", 0, false}, {"y", 1, false},
+               {"", 1, false},  {",n", 1, false},          {"n", 0, true}};
   for (const auto& c : cases) {
     ConversationRun run;
-    run.type({"y", "opening", c.answer, "second", "bye"});
+    run.type({"y", "opening"});
+    // Keys typed before the question shows do not answer it.
+    if (c.typedDuringStall) run.type({"yes"});
+    for (const char* line : {c.answer, "second", "bye"}) run.platform.typeLine(line, 0, 0.5);
     int waits = 0;
     std::string screenAtQuestion;
     run.platform.onWait([&](MemoryPlatform& p) {

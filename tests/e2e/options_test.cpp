@@ -24,32 +24,57 @@ Result runPonder(const std::string& args) {
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
 }
 
-TEST(Options, HelpAndVersion) {
-  Result help = runPonder("--help");
-  EXPECT_EQ(help.status, 0);
-  for (const char* option : {"--printer DEST", "--seed N", "--time-base N", "--version"})
-    EXPECT_NE(help.out.find(option), std::string::npos) << option;
-  Result version = runPonder("--version");
-  EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out.rfind("ponder ", 0), 0u);
+TEST(Options, HelpAndVersionInLongAndShortForm) {
+  for (const char* args : {"--help", "-h", "--he"}) {
+    Result help = runPonder(args);
+    EXPECT_EQ(help.status, 0) << args;
+    for (const char* option : {"--printer DEST", "--seed N", "--time-base N", "-V, --version"})
+      EXPECT_NE(help.out.find(option), std::string::npos) << args << ": " << option;
+  }
+  for (const char* args : {"--version", "-V"}) {
+    Result version = runPonder(args);
+    EXPECT_EQ(version.status, 0) << args;
+    EXPECT_EQ(version.out, "ponder " PONDER_VERSION "\n") << args;
+  }
 }
 
-TEST(Options, BadOptionsExitWithStatusTwoAndTheUsage) {
-  for (const char* args :
-       {"--bogus", "extra", "--seed", "--seed -1", "--seed 4294967296", "--seed 12x",
-        "--time-base 0", "--time-base 0.5", "--time-base abc", "--printer ''", "--help=yes"}) {
-    Result r = runPonder(args);
-    EXPECT_EQ(r.status, 2) << args;
-    EXPECT_EQ(r.out.rfind("ponder: ", 0), 0u) << args << ": " << r.out;
-    EXPECT_NE(r.out.find("usage: ponder"), std::string::npos) << args;
+TEST(Options, BadOptionsGiveOneLineAndAPointerToTheHelp) {
+  struct Case {
+    const char* args;
+    const char* message;
+  } cases[] = {
+      {"--bogus", "ponder: unrecognized option '--bogus'"},
+      {"-x", "ponder: invalid option -- 'x'"},
+      {"extra", "ponder: unexpected argument 'extra'"},
+      {"--seed", "ponder: option '--seed' requires an argument"},
+      {"--seed -1", "ponder: --seed takes a whole number from 0 to 4294967295, not '-1'"},
+      {"--seed 4294967296", "ponder: --seed takes a whole number"},
+      {"--seed 12x", "ponder: --seed takes a whole number"},
+      {"--time-base 0", "ponder: --time-base takes a number of at least 1, not '0'"},
+      {"--time-base 0.5", "ponder: --time-base takes a number"},
+      {"--time-base abc", "ponder: --time-base takes a number"},
+      {"--printer ''", "ponder: --printer needs a path or |COMMAND"},
+      {"--help=yes", "ponder: option '--help' doesn't allow an argument"},
+      {"-- --help", "ponder: unexpected argument '--help'"},
+  };
+  for (const auto& c : cases) {
+    Result r = runPonder(c.args);
+    EXPECT_EQ(r.status, 2) << c.args;
+    std::string first = r.out.substr(0, r.out.find('\n'));
+    EXPECT_EQ(first.rfind(c.message, 0), 0u) << c.args << ": " << r.out;
+    EXPECT_EQ(r.out.substr(first.size()), "\nTry 'ponder --help' for more information.\n")
+        << c.args;
   }
 }
 
 TEST(Options, GoodOptionsStillNeedATerminal) {
-  Result r = runPonder("--seed 4294967295 --time-base=1 --printer /dev/null");
-  EXPECT_EQ(r.status, 2);
-  EXPECT_NE(r.out.find("must be a terminal"), std::string::npos) << r.out;
-  EXPECT_EQ(r.out.find('\n'), r.out.size() - 1);  // one line
+  for (const char* args : {"--seed 4294967295 --time-base=1 --printer /dev/null",
+                           "--se=1 --time 1 --printer=/dev/null --", "-- "}) {
+    Result r = runPonder(args);
+    EXPECT_EQ(r.status, 2) << args;
+    EXPECT_NE(r.out.find("must be a terminal"), std::string::npos) << args << ": " << r.out;
+    EXPECT_EQ(r.out.find('\n'), r.out.size() - 1);  // one line
+  }
 }
 
 }  // namespace

@@ -1,137 +1,18 @@
 // The real program in a pseudo-terminal, its screen read through a terminal
 // emulator library, as a person at a terminal would see it.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <pty.h>
 #include <signal.h>
-#include <sys/wait.h>
-#include <termios.h>
-#include <unistd.h>
-#include <vterm.h>
 
-#include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
+
+#include "pty_session.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-class PtySession {
- public:
-  PtySession(const std::vector<std::string>& args, int rows = 24, int cols = 80)
-      : vterm_(vterm_new(rows, cols)), rows_(rows), cols_(cols) {
-    vterm_set_utf8(vterm_, 1);
-    screen_ = vterm_obtain_screen(vterm_);
-    vterm_screen_reset(screen_, 1);
-    winsize size{};
-    size.ws_row = static_cast<unsigned short>(rows);
-    size.ws_col = static_cast<unsigned short>(cols);
-    pid_ = forkpty(&master_, nullptr, nullptr, &size);
-    if (pid_ == 0) {
-      setenv("TERM", "xterm", 1);
-      std::vector<char*> argv;
-      for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-      argv.push_back(nullptr);
-      execv(argv[0], argv.data());
-      _exit(127);
-    }
-    termios settings{};
-    tcgetattr(master_, &settings);
-    before_ = settings;
-  }
-  ~PtySession() {
-    if (pid_ > 0 && !exited_) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-    close(master_);
-    vterm_free(vterm_);
-  }
-
-  void type(const std::string& bytes) {
-    ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-  }
-
-  std::string row(int r) {
-    std::string text(static_cast<std::size_t>(cols_) * 4, '\0');
-    VTermRect rect{r, r + 1, 0, cols_};
-    std::size_t n = vterm_screen_get_text(screen_, text.data(), text.size(), rect);
-    text.resize(n);
-    text.erase(text.find_last_not_of(' ') + 1);
-    return text;
-  }
-
-  std::string screenText() {
-    std::string all;
-    for (int r = 0; r < rows_; ++r) all += row(r) + "\n";
-    return all;
-  }
-
-  // Reads output until `text` is on the screen; false after `seconds`.
-  bool waitFor(const std::string& text, double seconds = 10) {
-    auto end = Clock::now() + std::chrono::duration<double>(seconds);
-    while (screenText().find(text) == std::string::npos) {
-      if (Clock::now() > end || !pump(50)) return screenText().find(text) != std::string::npos;
-    }
-    return true;
-  }
-
-  // Waits for the program to end; its exit status, or -1 on time-out.
-  int waitExit(double seconds = 10) {
-    auto end = Clock::now() + std::chrono::duration<double>(seconds);
-    while (Clock::now() < end) {
-      pump(20);
-      int status = 0;
-      if (waitpid(pid_, &status, WNOHANG) == pid_) {
-        exited_ = true;
-        while (pump(50)) {
-        }
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-      }
-    }
-    return -1;
-  }
-
-  bool settingsRestored() {
-    termios after{};
-    tcgetattr(master_, &after);
-    return after.c_lflag == before_.c_lflag && after.c_iflag == before_.c_iflag &&
-           after.c_oflag == before_.c_oflag;
-  }
-
-  pid_t pid() const { return pid_; }
-
- private:
-  bool pump(int milliseconds) {
-    pollfd p{master_, POLLIN, 0};
-    if (poll(&p, 1, milliseconds) <= 0) return true;
-    char buffer[4096];
-    ssize_t n = read(master_, buffer, sizeof buffer);
-    if (n <= 0) return false;
-    vterm_input_write(vterm_, buffer, static_cast<std::size_t>(n));
-    return true;
-  }
-
-  VTerm* vterm_;
-  VTermScreen* screen_;
-  int rows_, cols_;
-  int master_ = -1;
-  pid_t pid_ = -1;
-  bool exited_ = false;
-  termios before_{};
-};
-
-std::string readFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using ponder::e2e::PtySession;
+using ponder::e2e::readFile;
 
 class TerminalEndToEnd : public ::testing::Test {
  protected:

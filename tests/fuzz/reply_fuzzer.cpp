@@ -1,18 +1,16 @@
-// Arbitrary bytes become a reply of 1 to 76 printable characters and go
-// through screening, tagging (with the printer diagnostics on) and selection.
-// The state runs on from input to input, as a long conversation would.
+// Arbitrary bytes become a reply of 1 to 76 printable characters and get the
+// answer every counted reply gets, with the word diagnostics printed. The
+// state runs on from input to input, as a long conversation would.
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <memory>
 #include <string>
 
 #include "analysis/reply.h"
-#include "analysis/tagging.h"
 #include "analysis/word_lists.h"
+#include "console/word_diagnostics.h"
 #include "platform/memory_platform.h"
-#include "platform/printer.h"
 #include "platform/random.h"
 #include "selection/cascade.h"
 
@@ -25,9 +23,9 @@ struct IgnoreErrors : ponder::ErrorHandler {
 struct Session {
   ponder::WordLists words;
   ponder::SelectionState selection;
-  ponder::TagResult tags;
   ponder::Random random;
-  ponder::Printer printer{std::make_unique<ponder::MemoryPrinterPort>()};
+  ponder::MemoryPlatform platform;
+  ponder::DisplayState display{.diagMode = ponder::DiagMode::Print};
   IgnoreErrors errors;
 
   Session() {
@@ -51,15 +49,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   ponder::ReplyRecord reply;
   ponder::setReply(reply, typed);
-  std::string response;
-  if (!ponder::screenReply(session.selection, reply, response)) {
-    ponder::tagReply(reply, session.words, session.tags, "P", session.printer, session.errors);
-    ponder::selectResponse(session.selection, reply, session.tags, session.words, session.random,
-                           response);
-  }
-  ponder::turnBookkeeping(session.selection.waits);
-  if (response.empty()) std::abort();
+  const ponder::Answer answer =
+      ponder::answerReply(session.selection, reply, session.words, session.random);
+  if (answer.tagged)
+    ponder::printWordDiagnostics(session.platform, session.errors, session.display,
+                                 session.selection.tags);
+  if (answer.response.empty()) std::abort();
   // The listing would grow without end over a long run.
-  static_cast<ponder::MemoryPrinterPort&>(session.printer.port()).clearBytes();
+  session.platform.printerPort().clearBytes();
   return 0;
 }

@@ -54,10 +54,20 @@ TEST(KeyDecoder, WaitsForTheRestOfASequenceUntilTimedOut) {
   EXPECT_TRUE(decoder.empty());
 }
 
+// The terminal's own key strings stand before the common ones, as the
+// terminal platform builds the table: where both know a sequence, the
+// terminal's meaning wins; a longer sequence still wins over its prefix.
 TEST(KeyDecoder, TerminalsOwnSequencesComeFirst) {
-  KeyDecoder decoder({{"\x1b[99q", keys::extended(75)}});
-  decoder.feed("\x1b[99q");
-  EXPECT_EQ(decoder.next(true), keys::extended(75));
+  std::vector<KeySequence> sequences = {{"\x1b[D", keys::extended(keys::kScanHome)},
+                                        {"\x1b[99q", keys::extended(keys::kScanLeft)}};
+  for (auto& entry : KeyDecoder::standardKeySequences()) sequences.push_back(std::move(entry));
+  KeyDecoder decoder(std::move(sequences));
+  decoder.feed("\x1b[D\x1b[99q\x1b[C\x1b[11~");
+  EXPECT_EQ(decoder.next(true), keys::extended(keys::kScanHome));
+  EXPECT_EQ(decoder.next(true), keys::extended(keys::kScanLeft));
+  EXPECT_EQ(decoder.next(true), keys::extended(keys::kScanRight));
+  EXPECT_EQ(decoder.next(true), keys::extended(keys::kScanF1));
+  EXPECT_TRUE(decoder.empty());
 }
 
 }  // namespace

@@ -92,7 +92,6 @@ TEST(MemoryPlatform, ClockDrivesKeysTimerAndDate) {
   EXPECT_EQ(platform.timeText(), "00:00:00");
   platform.stopTimer();
   platform.pressKey("a", 2.0);
-  EXPECT_EQ(platform.pollKey(), "");
   EXPECT_EQ(platform.waitKey(platform.now() + 1.0), "");
   EXPECT_EQ(platform.waitKey(kForever), "a");
   EXPECT_DOUBLE_EQ(platform.now(), 3.0);

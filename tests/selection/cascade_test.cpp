@@ -18,7 +18,8 @@ std::string text(Source source, int number) {
   return std::string(bankText(source, number));
 }
 
-// The draws of steps 17, 18 and 19 all missing: the cascade falls through.
+// The draws of the general families GEH, GEC and GEE all missing: the
+// cascade falls through them.
 const std::vector<Draw> kAllMiss{{3, false}, {4, false}, {4, false}};
 
 struct StepCase {
@@ -43,7 +44,7 @@ TEST_P(CascadeSteps, ChosenStepSetsCodeContextWaitAndResponse) {
   const StepCase& c = GetParam();
   state.contextCode = c.context;
   random = randomGiving(kAllMiss);
-  selectResponse(state, fixture::replyOf("some reply"), c.tags, words, random, response);
+  response = selectResponse(state, fixture::replyOf("some reply"), c.tags, words, random);
   EXPECT_EQ(state.familyCode, c.family);
   EXPECT_EQ(state.contextCode, c.contextAfter);
   EXPECT_EQ(response, text(c.source, 1));
@@ -120,7 +121,7 @@ TEST_P(BlockedSteps, AWaitingFamilyLetsTheNextStepAnswer) {
   state.contextCode = "OB";
   random = randomGiving(kAllMiss);
   state.waits.count(c.blocked) = 1;
-  selectResponse(state, fixture::replyOf("some reply"), c.tags, words, random, response);
+  response = selectResponse(state, fixture::replyOf("some reply"), c.tags, words, random);
   EXPECT_EQ(state.familyCode, c.family);
   EXPECT_EQ(state.waits.count(c.blocked), 1);
 }
@@ -159,8 +160,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Cascade, ConAnswersWithGehWhileGehWaits) {
   state.contextCode = "E";
   state.waits.count(Wait::GEH) = 2;
-  selectResponse(state, fixture::replyOf("Well..."), {.tagString = "BRI-CON-"}, words, random,
-                 response);
+  response =
+      selectResponse(state, fixture::replyOf("Well..."), {.tagString = "BRI-CON-"}, words, random);
   EXPECT_EQ(state.familyCode, "GEH");
   EXPECT_EQ(state.contextCode, "E");
   EXPECT_EQ(state.waits.count(Wait::GEH), state.waits.setting(Wait::GEH));
@@ -169,9 +170,9 @@ TEST_F(Cascade, ConAnswersWithGehWhileGehWaits) {
 
 TEST_F(Cascade, FefComesBeforeAnExclamation) {
   state.contextCode = "FE";
-  selectResponse(state, fixture::replyOf("I feel great!"),
-                 {.tagString = "EXC-EGO-FED-", .describedScore = 1, .goodScore = 1}, words, random,
-                 response);
+  response = selectResponse(state, fixture::replyOf("I feel great!"),
+                            {.tagString = "EXC-EGO-FED-", .describedScore = 1, .goodScore = 1},
+                            words, random);
   EXPECT_EQ(state.familyCode, "FEF");
   EXPECT_EQ(state.contextCode, "FX");
   EXPECT_EQ(state.waits.count(Wait::Feeling), 4);
@@ -306,7 +307,7 @@ class NegAnswer : public SelectionFixture, public ::testing::WithParamInterface<
 TEST_P(NegAnswer, EchoOrBank) {
   const NegCase& c = GetParam();
   state.contextCode = "OB";
-  selectResponse(state, fixture::replyOf(c.reply), c.tags, words, random, response);
+  response = selectResponse(state, fixture::replyOf(c.reply), c.tags, words, random);
   EXPECT_EQ(state.familyCode, "NEG");
   EXPECT_EQ(state.contextCode, "");
   EXPECT_EQ(state.waits.count(Wait::NEG), 3);
@@ -362,19 +363,20 @@ TEST_F(Cascade, EgoReflectsAndKeepsTheForm) {
   EXPECT_EQ(state.familyCode, "EGO");
   EXPECT_EQ(state.contextCode, "C");
   EXPECT_EQ(response, "You say that you are happy.   Why?");
-  EXPECT_EQ(state.reflectionForm, "APPEND");
+  EXPECT_EQ(state.reflectionForm, ReflectionForm::Append);
   state.waits.count(Wait::EGO) = 0;
   answer("I am happy.", ego);
   EXPECT_EQ(response, "How are you happy?");
-  EXPECT_EQ(state.reflectionForm, "INQUIRE");
+  EXPECT_EQ(state.reflectionForm, ReflectionForm::Inquire);
 }
 
-// Steps 17 to 19: each draws first, then tests the context, then the wait.
+// The general families GEH, GEC and GEE: each draws first, then tests the
+// context, then the wait.
 struct GeneralCase {
   std::string context;
-  std::string on17;  // who answers when only step 17's draw is 1
-  std::string on18;
-  std::string on19;
+  std::string onGeh;  // who answers when only GEH's draw is 1
+  std::string onGec;
+  std::string onGee;
 };
 
 void PrintTo(const GeneralCase& c, std::ostream* os) {
@@ -386,20 +388,21 @@ class GeneralFamilies : public SelectionFixture,
 
 TEST_P(GeneralFamilies, DrawThenContextThenWait) {
   const GeneralCase& c = GetParam();
-  const std::string expected[3] = {c.on17, c.on18, c.on19};
+  const std::string expected[3] = {c.onGeh, c.onGec, c.onGee};
   const std::map<std::string, std::string> contextLeft{
       {"GEH", c.context}, {"GEC", "C"}, {"GEE", "E"}, {"GEO", "OB"}};
   for (int hit = 0; hit < 3; ++hit) {
     for (bool blocked : {false, true}) {
-      SCOPED_TRACE(::testing::Message() << "step " << 17 + hit << (blocked ? " blocked" : ""));
+      const char* family[3] = {"GEH", "GEC", "GEE"};
+      SCOPED_TRACE(::testing::Message() << family[hit] << " drawn" << (blocked ? ", waiting" : ""));
       state.contextCode = c.context;
       state.waits.waitCount.fill(0);
-      const char* family[3] = {"GEH", "GEC", "GEE"};
       const Wait wait[3] = {Wait::GEH, Wait::GEC, Wait::GEE};
       if (blocked) state.waits.count(wait[hit]) = 1;
       random = randomGiving({{3, hit == 0}, {4, hit == 1}, {4, hit == 2}});
       const Random before = random;
-      selectResponse(state, fixture::replyOf("so"), {.tagString = "FEX-"}, words, random, response);
+      response =
+          selectResponse(state, fixture::replyOf("so"), {.tagString = "FEX-"}, words, random);
       const std::string want = blocked && expected[hit] == family[hit] ? "GEO" : expected[hit];
       EXPECT_EQ(state.familyCode, want);
       EXPECT_EQ(state.contextCode, contextLeft.at(want));
@@ -426,7 +429,7 @@ TEST_F(Cascade, ResAnswersAnEmptyTagStringAfterTheDrawsMiss) {
   state.contextCode = "OB";
   random = randomGiving({{3, true}, {4, true}, {4, false}});
   const Random before = random;
-  selectResponse(state, fixture::replyOf("so"), {}, words, random, response);
+  response = selectResponse(state, fixture::replyOf("so"), {}, words, random);
   EXPECT_EQ(state.familyCode, "RES");
   EXPECT_EQ(state.contextCode, "S");
   EXPECT_EQ(fixture::drawsTaken(before, random), 3);
@@ -434,7 +437,7 @@ TEST_F(Cascade, ResAnswersAnEmptyTagStringAfterTheDrawsMiss) {
 
 TEST_F(Cascade, NoDrawWhenAnEarlierStepAnswers) {
   const Random before = random;
-  selectResponse(state, fixture::replyOf("hello"), {.tagString = "BRI-"}, words, random, response);
+  response = selectResponse(state, fixture::replyOf("hello"), {.tagString = "BRI-"}, words, random);
   EXPECT_EQ(state.familyCode, "BRI");
   EXPECT_EQ(fixture::drawsTaken(before, random), 0);
 }

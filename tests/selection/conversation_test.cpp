@@ -4,19 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
-
 #include "analysis/tagging.h"
-#include "platform/memory_platform.h"
 #include "selection/cascade.h"
 #include "selection_fixture.h"
 
 namespace ponder {
 namespace {
-
-struct NoRecovery : ErrorHandler {
-  void recoverFromError(int) override {}
-};
 
 struct Turn {
   std::string reply;
@@ -34,20 +27,11 @@ std::vector<Turn> converse(std::uint32_t seed, const std::vector<std::string>& r
   Random random;
   random.seed(seed);
   initQuestionRotation(state.rotation, random);
-  TagResult tags;
-  Printer printer(std::make_unique<MemoryPrinterPort>());
-  NoRecovery errors;
 
   std::vector<Turn> turns;
   for (const std::string& typed : replies) {
-    const ReplyRecord reply = fixture::replyOf(typed);
-    std::string response;
-    if (!screenReply(state, reply, response)) {
-      tagReply(reply, words, tags, "N", printer, errors);
-      selectResponse(state, reply, tags, words, random, response);
-    }
-    turnBookkeeping(state.waits);
-    turns.push_back({typed, state.familyCode, state.contextCode, response});
+    Answer answer = answerReply(state, fixture::replyOf(typed), words, random);
+    turns.push_back({typed, state.familyCode, state.contextCode, std::move(answer.response)});
   }
   return turns;
 }

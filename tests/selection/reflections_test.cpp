@@ -55,9 +55,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct ReflectCase {
   std::string reply;
-  std::string formBefore;
+  ReflectionForm formBefore;
   std::string response;
-  std::string formAfter;
+  ReflectionForm formAfter;
 };
 
 void PrintTo(const ReflectCase& c, std::ostream* os) {
@@ -68,7 +68,7 @@ class Reflect : public ::testing::TestWithParam<ReflectCase> {};
 
 TEST_P(Reflect, SwapsThenAppendsOrInquires) {
   const ReflectCase& c = GetParam();
-  std::string form = c.formBefore;
+  ReflectionForm form = c.formBefore;
   Random random;
   const Random before = random;
   EXPECT_EQ(reflectSelf(replyOf(c.reply), form, random), c.response);
@@ -79,37 +79,54 @@ TEST_P(Reflect, SwapsThenAppendsOrInquires) {
 INSTANTIATE_TEST_SUITE_P(
     Examples, Reflect,
     ::testing::Values(
-        ReflectCase{"I am happy.", "", "You say that you are happy.   Why?", "APPEND"},
-        ReflectCase{"I am happy.", "INQUIRE", "You say that you are happy.   Why?", "APPEND"},
+        ReflectCase{"I am happy.", ReflectionForm::None, "You say that you are happy.   Why?",
+                    ReflectionForm::Append},
+        ReflectCase{"I am happy.", ReflectionForm::Inquire, "You say that you are happy.   Why?",
+                    ReflectionForm::Append},
         // Never twice in a row.
-        ReflectCase{"I am happy.", "APPEND", "How are you happy?", "INQUIRE"},
-        ReflectCase{"I AM HAPPY.", "", "You say that you are happy.   Why?", "APPEND"},
-        ReflectCase{"I think so", "", "What makes you think so?", "INQUIRE"},
-        ReflectCase{"I don't know", "", "Why do youn't know?", "INQUIRE"},
+        ReflectCase{"I am happy.", ReflectionForm::Append, "How are you happy?",
+                    ReflectionForm::Inquire},
+        ReflectCase{"I AM HAPPY.", ReflectionForm::None, "You say that you are happy.   Why?",
+                    ReflectionForm::Append},
+        ReflectCase{"I think so", ReflectionForm::None, "What makes you think so?",
+                    ReflectionForm::Inquire},
+        ReflectCase{"I don't know", ReflectionForm::None, "Why do youn't know?",
+                    ReflectionForm::Inquire},
         // Mixed case needs a blank after MYSELF; capitals do not.
-        ReflectCase{"I hurt myself.", "", "You say that you hurt myself.   Why?", "APPEND"},
-        ReflectCase{"I HURT MYSELF.", "", "You say that you hurt yourself.   Why?", "APPEND"},
-        ReflectCase{"I hurt myself and mine.", "",
-                    "You say that you hurt yourself and mine.   Why?", "APPEND"},
-        ReflectCase{"I'm sure I am right!", "", "You say that you are sure you are right!   Why?",
-                    "APPEND"},
-        ReflectCase{"I am here!", "APPEND", "How are you here?", "INQUIRE"},
-        ReflectCase{"I am here. I am there.", "", "How are you here. you are there?", "INQUIRE"},
+        ReflectCase{"I hurt myself.", ReflectionForm::None, "You say that you hurt myself.   Why?",
+                    ReflectionForm::Append},
+        ReflectCase{"I HURT MYSELF.", ReflectionForm::None,
+                    "You say that you hurt yourself.   Why?", ReflectionForm::Append},
+        ReflectCase{"I hurt myself and mine.", ReflectionForm::None,
+                    "You say that you hurt yourself and mine.   Why?", ReflectionForm::Append},
+        ReflectCase{"I'm sure I am right!", ReflectionForm::None,
+                    "You say that you are sure you are right!   Why?", ReflectionForm::Append},
+        ReflectCase{"I am here!", ReflectionForm::Append, "How are you here?",
+                    ReflectionForm::Inquire},
+        ReflectCase{"I am here. I am there.", ReflectionForm::None,
+                    "How are you here. you are there?", ReflectionForm::Inquire},
         // The rest after an opener keeps the reply's own case.
-        ReflectCase{"I CAN SWIM.", "APPEND", "How can you SWIM?", "INQUIRE"},
-        ReflectCase{"I have my own mind", "", "Why do you have your own mind?", "INQUIRE"},
-        ReflectCase{"I wish I knew,", "", "Why do you wish you knew?", "INQUIRE"},
-        ReflectCase{"I want to give it to me", "", "Why do you want to give it to you?", "INQUIRE"},
-        ReflectCase{"I know it is mine", "", "How do you know it is yours?", "INQUIRE"},
-        ReflectCase{"I do", "", "Why do you?", "INQUIRE"},
+        ReflectCase{"I CAN SWIM.", ReflectionForm::Append, "How can you SWIM?",
+                    ReflectionForm::Inquire},
+        ReflectCase{"I have my own mind", ReflectionForm::None, "Why do you have your own mind?",
+                    ReflectionForm::Inquire},
+        ReflectCase{"I wish I knew,", ReflectionForm::None, "Why do you wish you knew?",
+                    ReflectionForm::Inquire},
+        ReflectCase{"I want to give it to me", ReflectionForm::None,
+                    "Why do you want to give it to you?", ReflectionForm::Inquire},
+        ReflectCase{"I know it is mine", ReflectionForm::None, "How do you know it is yours?",
+                    ReflectionForm::Inquire},
+        ReflectCase{"I do", ReflectionForm::None, "Why do you?", ReflectionForm::Inquire},
         // Every I in a row is swapped, one per pass.
-        ReflectCase{"I I I am so.", "", "You say that you you you are so.   Why?", "APPEND"},
+        ReflectCase{"I I I am so.", ReflectionForm::None, "You say that you you you are so.   Why?",
+                    ReflectionForm::Append},
         // A reflection of 52 characters may be appended; 53 may not.
-        ReflectCase{"I am going to walk along the river for a big day.", "",
+        ReflectCase{"I am going to walk along the river for a big day.", ReflectionForm::None,
                     "You say that you are going to walk along the river for a big day.   Why?",
-                    "APPEND"},
-        ReflectCase{"I am going to walk along the river for a long day.", "",
-                    "How are you going to walk along the river for a long day?", "INQUIRE"}));
+                    ReflectionForm::Append},
+        ReflectCase{"I am going to walk along the river for a long day.", ReflectionForm::None,
+                    "How are you going to walk along the river for a long day?",
+                    ReflectionForm::Inquire}));
 
 // No opener: one of three fixed questions, with one draw or two.
 struct FixedCase {
@@ -127,11 +144,11 @@ class FixedQuestion : public ::testing::TestWithParam<FixedCase> {};
 
 TEST_P(FixedQuestion, ChosenByTheDraws) {
   const FixedCase& c = GetParam();
-  std::string form = "APPEND";
+  ReflectionForm form = ReflectionForm::Append;
   Random random = randomGiving(c.draws);
   const Random before = random;
   EXPECT_EQ(reflectSelf(replyOf(c.reply), form, random), c.response);
-  EXPECT_EQ(form, "INQUIRE");
+  EXPECT_EQ(form, ReflectionForm::Inquire);
   EXPECT_EQ(fixture::drawsTaken(before, random), c.drawsTaken);
 }
 
@@ -148,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
             "MY CAT BIT ME", {{4, false}, {3, true}}, "Where do you see yourself in this?", 2}));
 
 TEST(Reflect, ALoneCapitalIBecomesYouAndNeedsAFixedQuestion) {
-  std::string form;
+  ReflectionForm form = ReflectionForm::None;
   Random random = randomGiving({{4, false}, {3, false}});
   EXPECT_EQ(reflectSelf(replyOf("I"), form, random), "You do say?");
 }
@@ -163,14 +180,16 @@ TEST(ReflectionProperty, AlwaysEndsWithAQuestion) {
   const WordLists words = fixture::negationWords();
   std::mt19937 gen(12345);
   Random random;
-  std::string form;
+  ReflectionForm form = ReflectionForm::None;
   for (int n = 0; n < 20000; ++n) {
     std::string typed;
     const int count = static_cast<int>(gen() % 20) + 1;
     for (int i = 0; i < count; ++i) {
       std::string piece = pieces[gen() % std::size(pieces)];
       if (gen() % 4 == 0) piece = std::string(1, static_cast<char>(32 + gen() % 95));
-      std::string next = typed.empty() || gen() % 5 == 0 ? typed + piece : typed + " " + piece;
+      std::string next = typed;
+      if (!next.empty() && gen() % 5 != 0) next += ' ';
+      next += piece;
       if (next.size() > 76) break;
       typed = next;
     }

@@ -2,8 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cmath>
+#include <array>
 #include <set>
 
 #include "selection/families.h"
@@ -69,12 +68,6 @@ TEST(QuestionBanks, OnlyTwoTextsEndWithABlankAndNoTextStartsWithOne) {
   EXPECT_EQ(trailing, (std::set<std::string_view>{"A very good question. ", "Really? "}));
 }
 
-TEST(FamilyCodes, NameEveryFamilyInTableOrder) {
-  const char* codes[] = {"GEH", "GEC", "GEE", "GEO", "RES", "BRI", "LON", "EXC", "QUE", "PAS",
-                         "FUT", "UNC", "NEG", "EGO", "FEE", "FE2", "FEB", "PEJ", "FEA", "FEF"};
-  for (int f = 0; f < kFamilyCount; ++f) EXPECT_EQ(familyCode(static_cast<Family>(f)), codes[f]);
-}
-
 TEST(NextQuestion, WrapsFrom28To1) {
   QuestionRotation rotation = fixedRotation();
   positionOf(rotation, Source::GEC) = 27;
@@ -123,30 +116,36 @@ TEST(NextQuestion, PEJAndFEBWalkTheSameBankApart) {
 
 // The draws are a contract: the order's candidates first, rejected ones
 // included, then one starting position per source in the order of Source,
-// FE2 skipped.
-TEST(InitQuestionRotation, DrawsTheOrderThenThePositionsInSourceOrder) {
-  for (std::uint32_t seed : {1u, 7u, 42u, 2024u, 99999u}) {
+// FE2 skipped. A seeded conversation depends on every one of them.
+TEST(InitQuestionRotation, GivesTheOrderAndPositionsOfItsSeed) {
+  struct Case {
+    std::uint32_t seed;
+    std::array<int, 7> order;
+    std::array<int, kSourceCount> positions;
+    int draws;  // the candidates of the order, then twenty positions
+  } cases[] = {
+      {1987,
+       {2, 7, 1, 3, 5, 6, 4},
+       {2, 2, 16, 7, 23, 10, 27, 14, 2, 5, 19, 11, 26, 11, 0, 15, 8, 27, 20, 20, 14},
+       9 + 20},
+      {42,
+       {3, 6, 7, 2, 5, 4, 1},
+       {2, 13, 24, 10, 17, 4, 20, 18, 1, 2, 27, 20, 23, 26, 0, 6, 1, 5, 27, 5, 17},
+       12 + 20},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.seed);
     Random random;
-    random.seed(seed);
-    Random replay = random;
+    random.seed(c.seed);
     QuestionRotation rotation;
     initQuestionRotation(rotation, random);
-
-    std::vector<int> order;
-    while (order.size() < 7) {
-      const int candidate = static_cast<int>(std::floor(7 * replay.next())) + 1;
-      if (std::find(order.begin(), order.end(), candidate) == order.end())
-        order.push_back(candidate);
-    }
     for (int j = 1; j <= 28; ++j)
       EXPECT_EQ(rotation.questionOrder[static_cast<std::size_t>(j)],
-                order[static_cast<std::size_t>((j - 1) % 7)]);
-    for (int s = 0; s < kSourceCount; ++s) {
-      const int expected = static_cast<Source>(s) == Source::FE2
-                               ? 0
-                               : static_cast<int>(std::floor(27 * replay.next() + 1));
-      EXPECT_EQ(rotation.bankPosition[static_cast<std::size_t>(s)], expected) << "source " << s;
-    }
+                c.order[static_cast<std::size_t>((j - 1) % 7)]);
+    EXPECT_EQ(rotation.bankPosition, c.positions);
+    Random replay;
+    replay.seed(c.seed);
+    for (int i = 0; i < c.draws; ++i) replay.next();
     EXPECT_EQ(replay.next(), random.next()) << "no draw more or less than these";
   }
 }

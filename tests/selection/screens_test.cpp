@@ -27,14 +27,12 @@ TEST_P(Screens, AnswerFromOneSourceAndLeaveTheRest) {
   const ScreenCase& c = GetParam();
   state.familyCode = "PAS";
   state.contextCode = "FM";
-  state.reflectionForm = "APPEND";
+  state.reflectionForm = ReflectionForm::Append;
   for (int w = 0; w < kWaitCount; ++w) state.waits.waitCount[static_cast<std::size_t>(w)] = 5 - w;
   const SelectionState before = state;
-  response = "untouched";
+  const std::optional<std::string> answered = screenReply(state, replyOf(c.reply));
 
-  const bool answered = screenReply(state, replyOf(c.reply), response);
-
-  EXPECT_EQ(answered, c.source.has_value());
+  EXPECT_EQ(answered.has_value(), c.source.has_value());
   EXPECT_EQ(state.contextCode, before.contextCode);
   EXPECT_EQ(state.reflectionForm, before.reflectionForm);
   EXPECT_EQ(state.waits.waitSetting, before.waits.waitSetting);
@@ -43,14 +41,12 @@ TEST_P(Screens, AnswerFromOneSourceAndLeaveTheRest) {
   auto counts = before.waits.waitCount;
   std::string family = before.familyCode;
   if (c.source) {
-    EXPECT_EQ(response, bankText(*c.source, 1));
+    EXPECT_EQ(answered, bankText(*c.source, 1));
     ++positions[static_cast<std::size_t>(*c.source)];
     if (*c.source == Source::GEH) {
       family = "GEH";
       counts[static_cast<std::size_t>(Wait::GEH)] = state.waits.setting(Wait::GEH);
     }
-  } else {
-    EXPECT_EQ(response, "untouched");
   }
   EXPECT_EQ(state.rotation.bankPosition, positions);
   EXPECT_EQ(state.waits.waitCount, counts);
@@ -75,10 +71,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(EmptyReply, RestartsGehLikeTheCascade) {
   state.waits.count(Wait::GEH) = -3;
-  ASSERT_TRUE(screenReply(state, replyOf(""), response));
+  ASSERT_TRUE(screenReply(state, replyOf("")));
   EXPECT_EQ(state.waits.count(Wait::GEH), 2);
-  ASSERT_TRUE(screenReply(state, replyOf(""), response));
-  EXPECT_EQ(response, "Yes?");  // GEH text 2 is "Yes?" as well
+  EXPECT_EQ(screenReply(state, replyOf("")), "Yes?");  // GEH text 2 is "Yes?" as well
   EXPECT_EQ(position(Source::GEH), 2);
 }
 

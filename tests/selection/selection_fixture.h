@@ -96,7 +96,7 @@ struct SelectionFixture : ::testing::Test {
 
   // One answered turn as the cycle runs it.
   std::string answer(const std::string& typed, const TagResult& tags) {
-    selectResponse(state, replyOf(typed), tags, words, random, response);
+    response = selectResponse(state, replyOf(typed), tags, words, random);
     turnBookkeeping(state.waits);
     return response;
   }

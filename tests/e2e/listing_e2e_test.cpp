@@ -1,0 +1,148 @@
+// The listing destination of the real program: spoolers that fail or are
+// interrupted, a printer that stalls, and what ponder says about the listing
+// once the terminal is restored.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "pty_session.h"
+
+namespace {
+
+using ponder::e2e::PtySession;
+using ponder::e2e::readFile;
+
+class ListingEndToEnd : public ::testing::Test {
+ protected:
+  std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                              ("ponder-listing-e2e-" + std::to_string(getpid()) + "-" +
+                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  std::filesystem::path errors = dir / "stderr";
+  void SetUp() override { std::filesystem::create_directories(dir); }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+
+  // The program in `dir`, its standard error kept in a file to be read exactly.
+  std::unique_ptr<PtySession> start(const std::vector<std::string>& options) {
+    std::vector<std::string> args = {PONDER_BINARY, "--seed", "7", "--time-base", "1"};
+    args.insert(args.end(), options.begin(), options.end());
+    std::string workdir = dir.string(), err = errors.string();
+    return std::make_unique<PtySession>(args, 24, 80, [workdir, err] {
+      if (chdir(workdir.c_str()) != 0) _exit(126);
+      int fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      dup2(fd, STDERR_FILENO);
+    });
+  }
+
+  // Answers the listing question; one reply (the first is never a farewell),
+  // goodbye; the exit status.
+  static int shortConversation(PtySession& session, const char* listing = "y") {
+    if (!session.waitFor("(Y/N) [N] ?")) return -1;
+    session.type(listing + std::string("\r"));
+    if (!session.waitFor("And what's on your mind today?")) return -1;
+    return finish(session);
+  }
+  static int finish(PtySession& session) {
+    // Time for a spooler that ends at once to have ended.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    session.type("nothing much\r");
+    if (!session.waitFor("  Oh?")) return -1;
+    session.type("bye\r");
+    return session.waitExit(20);
+  }
+};
+
+TEST_F(ListingEndToEnd, AfterTheTerminalIsRestoredItSaysWhereTheListingWentOrWhatFailed) {
+  struct Case {
+    std::vector<std::string> options;
+    std::string said;
+  } cases[] = {
+      {{},
+       "ponder: the listing is in ponder-listing.prn (read it with: ponder-listing "
+       "ponder-listing.prn)\n"},
+      {{"--printer", "|cat > spooled"},
+       "ponder: the listing went to the command 'cat > spooled'\n"},
+      {{"--printer", "|true"}, "ponder: the listing stopped: 'true' exited with status 0\n"},
+      {{"--printer", "|exit 1"}, "ponder: the listing stopped: 'exit 1' exited with status 1\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options.empty() ? "default" : c.options[1]);
+    auto session = start(c.options);
+    EXPECT_EQ(shortConversation(*session), 0) << session->screenText();
+    EXPECT_TRUE(session->settingsRestored());
+    EXPECT_EQ(readFile(errors), c.said);
+    // The last screen stays as it was.
+    EXPECT_NE(session->screenText().find("Date  "), std::string::npos);
+  }
+  EXPECT_NE(readFile(dir / "spooled").find("    nothing much\r\n"), std::string::npos);
+  std::filesystem::remove(dir / "ponder-listing.prn");
+  // Without a listing nothing is said.
+  auto session = start({});
+  EXPECT_EQ(shortConversation(*session, "n"), 0);
+  EXPECT_EQ(readFile(errors), "");
+}
+
+TEST_F(ListingEndToEnd, CtrlCEndsTheProgramAndTheSpoolerFinishesWithWhatItWasGiven) {
+  // Like a print spooler, this one prints only at the end of its input.
+  auto session = start({"--printer", "|cat > part && mv part printed"});
+  ASSERT_TRUE(session->waitFor("(Y/N) [N] ?"));
+  session->type("y\r");
+  ASSERT_TRUE(session->waitFor("And what's on your mind today?"));
+  session->type("\x03");
+  EXPECT_EQ(session->waitExit(), 128 + SIGINT);
+  auto printed = dir / "printed";
+  for (int i = 0; i < 200 && !std::filesystem::exists(printed); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_NE(readFile(printed).find("    And what's on your mind today?\r\n"), std::string::npos);
+}
+
+TEST_F(ListingEndToEnd, SpoolerCommandThatCannotRunIsAskedAbout) {
+  auto session = start({"--printer", "|no-such-spooler-anywhere"});
+  ASSERT_TRUE(session->waitFor("(Y/N) [N] ?"));
+  session->type("y\r");
+  // The shell's failure shows at the first printer line after it: the opening
+  // question's, or the first reply's.
+  const std::string question = " Would you like to return to DOS?   (Y or N)?";
+  if (!session->waitFor(question, 2)) session->type("hello\r");
+  ASSERT_TRUE(session->waitFor(question)) << session->screenText();
+  session->type("n\r");
+  ASSERT_TRUE(session->waitFor("Returning to your program run..."));
+  EXPECT_EQ(finish(*session), 0);
+  EXPECT_EQ(readFile(errors),
+            "ponder: the listing could not be opened: the shell could not run "
+            "'no-such-spooler-anywhere' (exited with status 127)\n");
+}
+
+TEST_F(ListingEndToEnd, KeysTypedWhileThePrinterStallsDoNotAnswerTheErrorQuestion) {
+  // A printer that takes nothing: a named pipe, full, that nobody reads.
+  auto fifo = dir / "printer";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  int filler = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  ASSERT_GE(filler, 0);
+  fcntl(filler, F_SETPIPE_SZ, 4096);
+  std::string block(4096, '.');
+  while (write(filler, block.data(), block.size()) > 0) {
+  }
+  auto session = start({"--printer", fifo.string()});
+  ASSERT_TRUE(session->waitFor("(Y/N) [N] ?"));
+  session->type("y\r");
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  session->type("yes\r");  // typed during the ten-second stall
+  ASSERT_TRUE(session->waitFor(" Would you like to return to DOS?   (Y or N)?", 30))
+      << session->screenText();
+  session->type("n\r");
+  ASSERT_TRUE(session->waitFor("And what's on your mind today?")) << session->screenText();
+  EXPECT_EQ(finish(*session), 0);
+  close(filler);
+  close(reader);
+}
+
+}  // namespace
