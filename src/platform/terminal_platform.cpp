@@ -13,10 +13,10 @@
 #include <cmath>
 #include <csignal>
 #include <cstring>
-#include <ctime>
 
 #include "platform/device_printer_port.h"
 #include "platform/errors.h"
+#include "platform/local_clock.h"
 
 namespace ponder {
 namespace {
@@ -93,13 +93,6 @@ int checkedTerminal() {
     throw TerminalUnsuitable("the terminal must be at least 80 columns by 24 rows (it is " +
                              std::to_string(width) + " by " + std::to_string(rows) + ")");
   return STDOUT_FILENO;
-}
-
-std::tm localNow() {
-  std::time_t t = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&t, &local);
-  return local;
 }
 
 }  // namespace
@@ -249,22 +242,15 @@ double TerminalPlatform::now() {
 }
 
 std::string TerminalPlatform::dateText() {
-  std::tm t = localNow();
-  char text[16];
-  std::strftime(text, sizeof text, "%m-%d-%Y", &t);
-  return text;
+  return localDateText();
 }
 
 std::string TerminalPlatform::timeText() {
-  std::tm t = localNow();
-  char text[16];
-  std::strftime(text, sizeof text, "%H:%M:%S", &t);
-  return text;
+  return localTimeText();
 }
 
 double TerminalPlatform::secondsSinceMidnight() {
-  std::tm t = localNow();
-  return t.tm_hour * 3600.0 + t.tm_min * 60.0 + t.tm_sec;
+  return localSecondsSinceMidnight();
 }
 
 void TerminalPlatform::startTimer(std::function<void()> handler) {

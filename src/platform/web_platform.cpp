@@ -3,11 +3,11 @@
 #include <emscripten.h>
 
 #include <cmath>
-#include <ctime>
 #include <exception>
 
 #include "platform/cp437.h"
 #include "platform/errors.h"
+#include "platform/local_clock.h"
 #include "platform/web_keys.h"
 
 // The page's side of each call is an object the page hands to the module as
@@ -67,13 +67,6 @@ namespace {
 constexpr int kNoCommand = 0;
 constexpr int kReadListing = 1;
 constexpr int kTalkAgain = 2;
-
-std::tm localNow() {
-  std::time_t t = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&t, &local);
-  return local;
-}
 
 std::string utf8(std::string_view cp437) {
   std::string out;
@@ -178,22 +171,15 @@ double WebPlatform::now() {
 }
 
 std::string WebPlatform::dateText() {
-  std::tm t = localNow();
-  char text[16];
-  std::strftime(text, sizeof text, "%m-%d-%Y", &t);
-  return text;
+  return localDateText();
 }
 
 std::string WebPlatform::timeText() {
-  std::tm t = localNow();
-  char text[16];
-  std::strftime(text, sizeof text, "%H:%M:%S", &t);
-  return text;
+  return localTimeText();
 }
 
 double WebPlatform::secondsSinceMidnight() {
-  std::tm t = localNow();
-  return t.tm_hour * 3600.0 + t.tm_min * 60.0 + t.tm_sec;
+  return localSecondsSinceMidnight();
 }
 
 void WebPlatform::startTimer(std::function<void()> handler) {
