@@ -157,6 +157,22 @@ describe('a conversation in the page', () => {
     assert.equal(undated(listing.toString('latin1')), undated(nativeListing.toString('latin1')));
   });
 
+  test('"Read listing" opens the listing as a page of its own', async (t) => {
+    const offered = await page.isVisible('#read-listing');
+    if (!offered) {
+      t.skip('this build has no HTML renderer for the listing (PONDER_WEB_LISTING is off)');
+      return;
+    }
+    const [view] = await Promise.all([browser.context.waitForEvent('page', WAIT),
+      page.click('#read-listing')]);
+    await view.waitForLoadState();
+    const text = await view.innerText('body');
+    for (const line of ["And what's on your mind today?", 'I feel rather sad today',
+      'Well, goodbye to you.  Say hello again any time.'])
+      assert.ok(text.replace(/\s+/g, ' ').includes(line.replace(/\s+/g, ' ')), line);
+    await view.close();
+  });
+
   test('keeps its listing across a reload until "Clear listing"', async () => {
     await page.reload();
     await waitForText(page, '(Y/N) [N] ?');
