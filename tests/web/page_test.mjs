@@ -24,9 +24,14 @@ const LINES = ['y', 'nothing much', 'I feel rather sad today', 'commands',
   'I hate this stupid rain', 'maybe', "I don't know", 'we used to be close',
   'the house is quiet now', 'never again', 'y', 'I am not sure', 'bye'];
 
-// The date line tells when the run ended, which no two runs share.
-const DATE_LINE = /Date {2}\d\d-\d\d-\d{4} {3}[ \d]\d:\d\d [ap]m/g;
-const undated = (text) => text.replace(DATE_LINE, 'Date  (when)');
+// The date line tells when the run ended, to the minute on a 12-hour clock
+// whose hours 0 to 12 say am.
+const DATE_LINE = /Date {2}(\d\d)-(\d\d)-(\d{4}) {3}([ \d]\d):(\d\d) ([ap]m)/;
+function clockOf(text) {
+  const [, month, day, year, hour, minute, half] = DATE_LINE.exec(text);
+  const hours = Number(hour) + (half === 'pm' ? 12 : 0);
+  return [year, month, day, hours, minute].join('-');
+}
 
 let server;
 let browser;
@@ -145,16 +150,20 @@ describe('a conversation in the page', () => {
 
   test('agrees with the native build on the same seed and replies', () => {
     assert.ok(last, 'the conversation ran');
-    const lines = execFileSync(reference, ['5', ...LINES], { encoding: 'utf8' }).trim().split('\n');
+    // The native run's clock is set to the minute the page ended in.
+    const clock = clockOf(last.join('\n'));
+    const lines = execFileSync(reference, ['--clock', clock, '5', ...LINES], { encoding: 'utf8' })
+      .trim().split('\n');
     const native = lines.map((line) => JSON.parse(line));
     const waiting = native.filter((item) => item.waiting).map((item) => item.waiting);
     assert.equal(screens.length, waiting.length);
     for (const [index, screen] of screens.entries())
       assert.deepEqual(screen, waiting[index], `the screen before "${LINES[index]}"`);
     const nativeLast = native.find((item) => item.last).last;
-    assert.deepEqual(last.map(undated), nativeLast.map(undated));
+    assert.deepEqual(last, nativeLast);
     const nativeListing = Buffer.from(native.find((item) => item.listing !== undefined).listing, 'hex');
-    assert.equal(undated(listing.toString('latin1')), undated(nativeListing.toString('latin1')));
+    assert.ok(listing.equals(nativeListing), 'byte for byte:\n' + JSON.stringify(listing.toString('latin1')) +
+      '\n' + JSON.stringify(nativeListing.toString('latin1')));
   });
 
   test('"Read listing" opens the listing as a page of its own', async (t) => {

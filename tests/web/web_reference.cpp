@@ -3,8 +3,10 @@
 // given as arguments, one line each, and prints what the page must show too:
 // the screen each time the program waits for a line with nothing typed ahead,
 // the last screen, and the listing bytes. One JSON object per line.
+// --clock sets the wall clock at the start (to the minute that the page's
+// date line shows, so that the two date lines agree too).
 //
-//   ponder_web_reference SEED REPLY...
+//   ponder_web_reference [--clock YYYY-MM-DD-HH-MM] SEED REPLY...
 
 #include <cstdio>
 #include <deque>
@@ -38,16 +40,24 @@ void printScreen(const char* what, const ponder::Screen& screen) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2 || !ponder::seedFromText(argv[1])) {
-    std::fprintf(stderr, "usage: ponder_web_reference SEED REPLY...\n");
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0;
+  int first = 1;  // the seed's argument
+  bool clock = argc > 2 && std::string_view(argv[1]) == "--clock";
+  if (clock) first = 3;
+  bool fine =
+      argc > first && ponder::seedFromText(argv[first]) &&
+      (!clock || std::sscanf(argv[2], "%d-%d-%d-%d-%d", &year, &month, &day, &hour, &minute) == 5);
+  if (!fine) {
+    std::fprintf(stderr, "usage: ponder_web_reference [--clock YYYY-MM-DD-HH-MM] SEED REPLY...\n");
     return 2;
   }
   ponder::CalibrationOptions calibration;
-  calibration.seed = ponder::seedFromText(argv[1]);
+  calibration.seed = ponder::seedFromText(argv[first]);
   calibration.timeBase = 1;
-  std::deque<std::string> replies(argv + 2, argv + argc);
+  std::deque<std::string> replies(argv + first + 1, argv + argc);
 
   ponder::MemoryPlatform platform;
+  if (clock) platform.setWallClock(year, month, day, hour, minute, 0);
   platform.onWait([&replies](ponder::MemoryPlatform& memory) {
     if (memory.pendingKeys() != 0 || replies.empty()) return;
     printScreen("waiting", memory.screen());
