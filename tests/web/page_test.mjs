@@ -110,6 +110,11 @@ describe('a conversation in the page', () => {
         await page.keyboard.press('ArrowLeft');
         await page.keyboard.press('Backspace');
         await page.keyboard.press('Enter');
+      } else if (line === 'nobody cares') {
+        // A phone's keyboard puts text into the focused field, with no key events.
+        await page.focus('#keys');
+        await page.keyboard.insertText(line);
+        await page.keyboard.press('Enter');
       } else if (line === 'we used to be close') {
         // Pasted text is typed as keys; its line end is Enter.
         await page.evaluate((text) => {
