@@ -14,6 +14,7 @@ WEB_PORT   ?= 8000
 
 PACKAGES := cmake make g++ clang libclang-rt-14-dev pkg-config libncurses-dev \
             googletest libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev \
+            libcairo2-dev libfontconfig-dev fonts-dejavu-core poppler-utils \
             dpkg-dev file
 # The web edition: the compiler, the JavaScript parser its optimizer needs,
 # and the browser its tests run in (installed without the recommended extras).
@@ -113,9 +114,21 @@ fuzz: deps
 	    sed -E "s/^#([0-9]+).*cov: ([0-9]+) ft: ([0-9]+) corp: ([^ ]+).*/$$name: cov: \\2 ft: \\3 corp: \\4 after \\1 runs/"; \
 	done < $(ASAN_BUILD)/fuzzers.txt
 
+# Every benchmark program runs in turn, its output kept in $(BUILD)/bench/results;
+# the "@bench" lines found there make one table of figures against baselines.
 bench: build
-	@for b in $(BUILD)/bench/*_bench; do echo "== $$b"; $$b || exit 1; done
-	@$(MAKE) --no-print-directory web-bench
+	@rm -rf $(BUILD)/bench/results && mkdir -p $(BUILD)/bench/results; \
+	for b in $(BUILD)/bench/*_bench; do \
+	  echo "== $$b"; \
+	  $$b > $(BUILD)/bench/results/$${b##*/}.out 2>&1; status=$$?; \
+	  cat $(BUILD)/bench/results/$${b##*/}.out; \
+	  [ $$status -eq 0 ] || { echo "$$b failed ($$status)"; exit 1; }; \
+	done; \
+	echo "== web edition"; \
+	$(MAKE) --no-print-directory web-bench > $(BUILD)/bench/results/web.out 2>&1; status=$$?; \
+	cat $(BUILD)/bench/results/web.out; \
+	[ $$status -eq 0 ] || { echo "web-bench failed ($$status)"; exit 1; }; \
+	echo; sh bench/bench_table.sh $(BUILD)/bench/results/*.out
 
 # The web edition: $(WEB_BUILD)/site holds the page, ready for any static host.
 web: deps

@@ -1,133 +1,84 @@
-// Time to tag one reply, against a plain loop of substring searches over the
-// same entries and phrases. Target: at most 10 microseconds per reply.
+// Time to tag one reply, rotating through realistic replies of 1 to 76
+// characters, three ways in the same run: the one-pass automaton tagReply
+// uses, the pair index tagging used before it, and the plain loop of find()
+// over every text. Target: at most 0.5 microseconds per reply.
 
-#include <benchmark/benchmark.h>
-
-#include <algorithm>
 #include <cstdio>
-#include <map>
+#include <functional>
 #include <string>
-#include <string_view>
 #include <vector>
 
+#include "analysis/plain_tagging.h"
 #include "analysis/tagging.h"
+#include "bench_report.h"
+#include "pair_index.h"
+#include "realistic_replies.h"
 
 namespace {
 
 using namespace ponder;
 
-struct Sample {
+struct Method {
   const char* name;
-  const char* typed;
-};
-
-// A short reply, a full 76-character one, one that hits many entries and one
-// that hits none.
-constexpr Sample kSamples[] = {
-    {"short", "hi"},
-    {"76 characters",
-     "I think my brother was always the favourite one, and I could never tell them"},
-    {"many matches", "I feel like a fierce awful idiot, never happy, poor, lost in a dark dream!!"},
-    {"no match", "Then we sat on the bus and rode it to town for an hour or so"},
-};
-
-// The nineteen tag phrases, searched by the plain loop as tagging does.
-constexpr std::string_view kPhrases[] = {
-    " WAS ",      " WERE ",   " BEEN ",    "USED TO BE ", " WILL ",     " GOING TO ", " SOMEDAY ",
-    " TOMORROW ", " MANANA ", "PERHAPS",   "MAYBE",       " POSSIBLY",  "COULD BE",   "BE POSSIBLE",
-    " FEASIBLE",  "UNSURE",   "UNCERTAIN", "DOUBTFUL",    "DON'T KNOW",
-};
-
-const WordLists& words() {
-  static const WordLists loaded = [] {
-    WordLists w;
-    loadWordLists(w);
-    return w;
-  }();
-  return loaded;
-}
-
-ReplyRecord replyOf(const Sample& sample) {
-  ReplyRecord reply;
-  setReply(reply, sample.typed);
-  return reply;
-}
-
-void tagging(benchmark::State& state, Sample sample) {
-  const ReplyRecord reply = replyOf(sample);
-  TagResult tags;
-  for (auto _ : state) {
-    tagReply(reply, words(), tags);
-    benchmark::DoNotOptimize(tags);
-  }
-}
-
-void plainSearch(benchmark::State& state, Sample sample) {
-  const ReplyRecord reply = replyOf(sample);
-  const std::string_view padded = reply.paddedUpper;
-  for (auto _ : state) {
-    int found = 0;
-    for (const auto& list : words().lists)
-      for (const std::string& entry : list) found += padded.find(entry) != std::string_view::npos;
-    for (std::string_view phrase : kPhrases) found += padded.find(phrase) != std::string_view::npos;
-    benchmark::DoNotOptimize(found);
-  }
-}
-
-// Keeps the per-reply times so that the summary can set them side by side;
-// with repetitions, the median stands for the benchmark.
-class SummaryReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.error_occurred) continue;
-      const std::string name = run.run_name.str();
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-        medians[name] = run.GetAdjustedRealTime();
-      else if (run.run_type == Run::RT_Iteration)
-        microseconds[name] = run.GetAdjustedRealTime();
-    }
-  }
-
-  // Microseconds per reply for `name`, or a negative number when it did not run.
-  double time(const std::string& name) const {
-    if (auto median = medians.find(name); median != medians.end()) return median->second;
-    auto single = microseconds.find(name);
-    return single == microseconds.end() ? -1 : single->second;
-  }
-
- private:
-  std::map<std::string, double> microseconds;
-  std::map<std::string, double> medians;
+  std::function<void(const ReplyRecord&, TagResult&)> tag;
 };
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  for (const Sample& sample : kSamples) {
-    benchmark::RegisterBenchmark((std::string("tagReply/") + sample.name).c_str(), tagging, sample)
-        ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark((std::string("plainFind/") + sample.name).c_str(), plainSearch,
-                                 sample)
-        ->Unit(benchmark::kMicrosecond);
-  }
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  SummaryReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
+int main() {
+  WordLists words;
+  loadWordLists(words);
+  const std::vector<ReplyRecord> replies = bench::realisticReplyRecords();
 
-  std::printf("\n%-16s %14s %14s %8s\n", "reply", "tagReply us", "plain find us", "ratio");
-  double worst = 0;
-  for (const Sample& sample : kSamples) {
-    const double tagged = reporter.time(std::string("tagReply/") + sample.name);
-    const double plain = reporter.time(std::string("plainFind/") + sample.name);
-    if (tagged < 0 || plain < 0) continue;
-    worst = std::max(worst, tagged);
-    std::printf("%-16s %14.2f %14.2f %8.2f\n", sample.name, tagged, plain, tagged / plain);
+  const std::vector<Method> methods = {
+      {"automaton (tagReply)", [&](const ReplyRecord& r, TagResult& t) { tagReply(r, words, t); }},
+      {"pair index",
+       [&](const ReplyRecord& r, TagResult& t) {
+         testing::plainTagReply(r, words, t, bench::IndexedSearch(r));
+       }},
+      {"plain find loop",
+       [&](const ReplyRecord& r, TagResult& t) {
+         testing::plainTagReply(r, words, t, testing::PlainSearch{r});
+       }},
+  };
+
+  // The three must agree before their times mean anything.
+  for (const ReplyRecord& reply : replies) {
+    TagResult first;
+    methods[0].tag(reply, first);
+    for (const Method& method : methods) {
+      TagResult other;
+      method.tag(reply, other);
+      if (other.tagString != first.tagString || other.negPosition != first.negPosition ||
+          other.wordHits != first.wordHits) {
+        std::fprintf(stderr, "%s tags \"%s\" differently\n", method.name, reply.reply.c_str());
+        return 1;
+      }
+    }
   }
-  std::printf("slowest reply: %.2f us per reply (target: at most 10 us) %s\n", worst,
-              worst <= 10.0 ? "ok" : "TOO SLOW");
+
+  // Each call tags the next reply of the set.
+  std::vector<std::size_t> next(methods.size(), 0);
+  std::vector<TagResult> results(methods.size());
+  std::vector<std::function<void()>> calls;
+  for (std::size_t m = 0; m < methods.size(); ++m) {
+    calls.push_back([&, m] {
+      methods[m].tag(replies[next[m]], results[m]);
+      next[m] = next[m] + 1 == replies.size() ? 0 : next[m] + 1;
+    });
+  }
+  const std::vector<double> ns = bench::interleavedMedians(calls);
+
+  std::printf("tagging, %zu realistic replies of 1 to 76 characters in rotation\n", replies.size());
+  std::printf("%-22s %12s %14s\n", "method", "us/reply", "x plain loop");
+  for (std::size_t m = 0; m < methods.size(); ++m)
+    std::printf("%-22s %12.3f %14.3f\n", methods[m].name, ns[m] / 1000, ns[m] / ns[2]);
+
+  const double automaton = ns[0] / 1000;
+  bench::printBenchLine("tagging per reply", bench::figure(automaton, "us"), "plain find loop",
+                        bench::figure(ns[2] / 1000, "us"), ns[0] / ns[2], "<= 0.5 us",
+                        bench::verdict(automaton <= 0.5));
+  bench::printBenchLine("tagging per reply against the pair index", bench::figure(automaton, "us"),
+                        "pair index", bench::figure(ns[1] / 1000, "us"), ns[0] / ns[1], "-", "-");
   return 0;
 }

@@ -42,7 +42,9 @@ struct TagResult {
 };
 
 // Tags a non-empty reply. Every output is recomputed except negPosition,
-// which keeps its value when no negation entry is found.
+// which keeps its value when no negation entry is found. `words` must be the
+// built-in lists (loadWordLists): the texts are matched by tables compiled
+// from that data, and the hits point into `words`.
 void tagReply(const ReplyRecord& reply, const WordLists& words, TagResult& tags);
 
 }  // namespace ponder

@@ -1,0 +1,164 @@
+#include "listing/html_renderer.h"
+
+#include <charconv>
+
+#include "listing/reader.h"
+
+namespace ponder::listing {
+namespace {
+
+// Points from the page model's units: 1/1080 inch down, 1/120 inch across,
+// with the 80 columns centred on the 8.5 inch sheet.
+constexpr double kPointsPerUnitY = 72.0 / kUnitsPerInchY;
+constexpr double kPointsPerUnitX = 72.0 / kDotsPerInchX;
+constexpr double kLeftEdge = 18.0;
+
+constexpr std::string_view kStyle = R"(<style>
+@page { size: 8.5in 11in; margin: 0; }
+html { background: #8a8a8a; }
+body { margin: 0; padding: 0.25in 0; }
+.page { position: relative; width: 8.5in; margin: 0 auto 0.25in; overflow: hidden;
+  background-color: #fff; box-shadow: 0 1px 6px rgba(0, 0, 0, 0.5); color: #161616;
+  font-family: "DejaVu Sans Mono", "Liberation Mono", "Courier New", monospace;
+  font-size: 11.96pt; line-height: 12pt;
+  -webkit-print-color-adjust: exact; print-color-adjust: exact; }
+.greenbar .page { background-image: repeating-linear-gradient(to bottom,
+  #d6ebd2 0, #d6ebd2 36pt, #fff 36pt, #fff 72pt); }
+.page > div { position: absolute; left: 0; right: 0; height: 12pt; }
+.page span { position: absolute; top: 0; white-space: pre; transform-origin: 0 0; }
+.page .e { font-weight: bold; }
+.page .i { font-style: italic; }
+.page .u { text-decoration: underline; }
+@media print {
+  html { background: none; }
+  body { padding: 0; }
+  .page { margin: 0; box-shadow: none; break-after: page; }
+}
+</style>
+)";
+
+void appendNumber(std::string& out, double value) {
+  char buffer[32];
+  auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 2);
+  std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
+  // 12.50 -> 12.5, 12.00 -> 12
+  while (text.back() == '0') text.remove_suffix(1);
+  if (text.back() == '.') text.remove_suffix(1);
+  out += text;
+}
+
+void appendEscaped(std::string& out, std::string_view text) {
+  std::size_t from = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char* entity = nullptr;
+    switch (text[i]) {
+      case '&':
+        entity = "&amp;";
+        break;
+      case '<':
+        entity = "&lt;";
+        break;
+      case '>':
+        entity = "&gt;";
+        break;
+      case '"':
+        entity = "&quot;";
+        break;
+      default:
+        continue;
+    }
+    out.append(text.substr(from, i - from));
+    out += entity;
+    from = i + 1;
+  }
+  out.append(text.substr(from));
+}
+
+class DocumentSink : public PageSink {
+ public:
+  explicit DocumentSink(HtmlRenderer& renderer) : renderer_(renderer) {}
+  void page(const Page& page) override { renderer_.page(page); }
+
+ private:
+  HtmlRenderer& renderer_;
+};
+
+}  // namespace
+
+std::string renderHtmlDocument(std::string_view listingBytes, std::string_view title) {
+  std::string out;
+  HtmlRenderer renderer(out, HtmlOptions{std::string(title), Paper::kPlain});
+  renderer.begin();
+  DocumentSink sink(renderer);
+  Reader reader(sink);
+  reader.feed(listingBytes);
+  reader.finish();
+  renderer.end();
+  return out;
+}
+
+void HtmlRenderer::begin() {
+  out_ += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>";
+  appendEscaped(out_, options_.title);
+  out_ += "</title>\n";
+  out_ += kStyle;
+  out_ += "</head>\n<body";
+  if (options_.paper == Paper::kGreenbar) out_ += " class=\"greenbar\"";
+  out_ += ">\n";
+}
+
+void HtmlRenderer::page(const Page& page) {
+  out_ += "<div class=\"page\" style=\"height:";
+  appendNumber(out_, page.length * kPointsPerUnitY);
+  out_ += "pt\">\n";
+  for (const Line& line : page.lines) {
+    bool open = false;
+    for (std::uint32_t i = line.spanBegin; i < line.spanEnd; ++i) {
+      const Span& span = page.spans[i];
+      std::string_view text = page.textOf(span);
+      std::size_t lead = text.find_first_not_of(' ');
+      if (lead == std::string_view::npos && !(span.style & kUnderline)) continue;
+      if (lead == std::string_view::npos || (span.style & kUnderline)) lead = 0;
+      if (!open) {
+        out_ += "<div style=\"top:";
+        appendNumber(out_, line.y * kPointsPerUnitY);
+        out_ += "pt\">";
+        open = true;
+      }
+      out_ += "<span";
+      if (span.style & (kEmphasised | kDoubleStrike | kItalic | kUnderline)) {
+        out_ += " class=\"";
+        std::string_view separator;
+        for (auto [bit, name] : {std::pair{kEmphasised | kDoubleStrike, "e"},
+                                 std::pair{+kItalic, "i"}, std::pair{+kUnderline, "u"}}) {
+          if (span.style & bit) {
+            out_ += separator;
+            out_ += name;
+            separator = " ";
+          }
+        }
+        out_ += '"';
+      }
+      out_ += " style=\"left:";
+      appendNumber(out_,
+                   kLeftEdge + (span.x + static_cast<int>(lead) * span.advance) * kPointsPerUnitX);
+      out_ += "pt";
+      if (span.advance != kPicaAdvance) {
+        out_ += ";transform:scaleX(";
+        appendNumber(out_, static_cast<double>(span.advance) / kPicaAdvance);
+        out_ += ')';
+      }
+      out_ += "\">";
+      appendEscaped(out_, text.substr(lead));
+      out_ += "</span>";
+    }
+    if (open) out_ += "</div>\n";
+  }
+  out_ += "</div>\n";
+}
+
+void HtmlRenderer::end() {
+  out_ += "</body>\n</html>\n";
+}
+
+}  // namespace ponder::listing

@@ -1,0 +1,320 @@
+// ponder-listing: reads a listing that ponder printed (Epson ESC/P printer
+// codes) and shows it as text, or writes it as HTML or PDF pages.
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "listing/html_renderer.h"
+#include "listing/pdf/pdf_renderer.h"
+#include "listing/reader.h"
+#include "listing/text_renderer.h"
+#include "listing_program/terminal_bold.h"
+
+namespace {
+
+using namespace ponder::listing;
+
+constexpr std::string_view kVersion = "ponder-listing " PONDER_VERSION;
+
+constexpr std::string_view kUsage =
+    "usage: ponder-listing [--color[=WHEN]] [-o OUT] [FILE...]\n"
+    "       ponder-listing --html [--paper PAPER] [-o OUT] [FILE...]\n"
+    "       ponder-listing --pdf [--paper PAPER] -o OUT [FILE...]\n"
+    "       ponder-listing --help | --version\n"
+    "\n"
+    "Shows a listing that ponder printed (Epson ESC/P printer codes) as readable\n"
+    "text, or writes it as one HTML document or as PDF pages. Several files are\n"
+    "read one after the other; with no FILE, or when FILE is -, standard input.\n"
+    "\n"
+    "      --html           write one HTML document, printable from a browser\n"
+    "      --pdf            write the pages as the printer would print them\n"
+    "  -o, --output=OUT     write to OUT instead of standard output ('-')\n"
+    "      --paper=PAPER    'plain' (the default) or 'greenbar' paper for the\n"
+    "                       HTML and PDF pages\n"
+    "      --color[=WHEN]   show emphasised text in the terminal's bold: 'auto'\n"
+    "                       (the default: when the output is a terminal),\n"
+    "                       'always' or 'never'\n"
+    "  -h, --help           show this help and exit\n"
+    "  -V, --version        show the version and exit\n"
+    "\n"
+    "Examples:\n"
+    "  ponder-listing talk.prn\n"
+    "  ponder-listing --pdf -o talk.pdf talk.prn && lp talk.pdf\n";
+
+enum class Format { kText, kHtml, kPdf };
+enum class Color { kAuto, kAlways, kNever };
+
+struct Options {
+  Format format = Format::kText;
+  Color color = Color::kAuto;
+  Paper paper = Paper::kPlain;
+  std::string output = "-";
+  std::vector<std::string> files;
+};
+
+[[noreturn]] void usageError(const std::string& message) {
+  std::cerr << "ponder-listing: " << message << "\n"
+            << "Try 'ponder-listing --help' for more information.\n";
+  std::exit(2);
+}
+
+Options parseOptions(int argc, char** argv) {
+  Options options;
+  bool formatGiven = false;
+  bool outputGiven = false;
+  auto setFormat = [&](Format format, const std::string& arg) {
+    if (formatGiven && options.format != format)
+      usageError("options --html and --pdf cannot be used together");
+    if (arg.empty()) return;
+    options.format = format;
+    formatGiven = true;
+  };
+  bool onlyFiles = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (onlyFiles || arg == "-" || arg.empty() || arg[0] != '-') {
+      options.files.push_back(arg);
+      continue;
+    }
+    if (arg == "--") {
+      onlyFiles = true;
+      continue;
+    }
+    std::string name = arg;
+    std::optional<std::string> value;
+    if (auto eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+      name = arg.substr(0, eq);
+      value = arg.substr(eq + 1);
+    } else if (arg.size() > 2 && arg.rfind("-o", 0) == 0) {
+      name = "-o";
+      value = arg.substr(2);
+    }
+    auto needValue = [&]() -> std::string {
+      if (value) return *value;
+      if (i + 1 >= argc) usageError("option '" + name + "' requires an argument");
+      return argv[++i];
+    };
+    auto noValue = [&] {
+      if (value) usageError("option '" + name + "' doesn't allow an argument");
+    };
+    if (name == "--help" || name == "-h") {
+      noValue();
+      std::cout << kUsage;
+      std::exit(0);
+    } else if (name == "--version" || name == "-V") {
+      noValue();
+      std::cout << kVersion << "\n";
+      std::exit(0);
+    } else if (name == "--html") {
+      noValue();
+      setFormat(Format::kHtml, name);
+    } else if (name == "--pdf") {
+      noValue();
+      setFormat(Format::kPdf, name);
+    } else if (name == "-o" || name == "--output") {
+      options.output = needValue();
+      if (options.output.empty()) usageError("option '" + name + "' needs a file name");
+      outputGiven = true;
+    } else if (name == "--paper") {
+      std::string paper = needValue();
+      if (paper == "plain")
+        options.paper = Paper::kPlain;
+      else if (paper == "greenbar")
+        options.paper = Paper::kGreenbar;
+      else
+        usageError("invalid argument '" + paper + "' for '--paper' (plain or greenbar)");
+    } else if (name == "--color" || name == "--colour") {
+      std::string when = value ? *value : "always";
+      if (when == "auto" || when == "tty" || when == "if-tty")
+        options.color = Color::kAuto;
+      else if (when == "always" || when == "yes" || when == "force")
+        options.color = Color::kAlways;
+      else if (when == "never" || when == "no" || when == "none")
+        options.color = Color::kNever;
+      else
+        usageError("invalid argument '" + when + "' for '--color' (auto, always or never)");
+    } else if (arg.rfind("--", 0) == 0) {
+      usageError("unrecognized option '" + arg + "'");
+    } else {
+      usageError("invalid option -- '" + arg.substr(1, 1) + "'");
+    }
+  }
+  if (options.format == Format::kPdf && !outputGiven)
+    usageError("--pdf needs an output file: -o OUT");
+  if (options.files.empty()) options.files.push_back("-");
+  return options;
+}
+
+// The destination, standard output or a file; every failure is reported.
+class Output {
+ public:
+  explicit Output(const std::string& name) : name_(name) {
+    if (name == "-") {
+      file_ = stdout;
+      name_ = "standard output";
+      return;
+    }
+    file_ = std::fopen(name.c_str(), "wb");
+    if (!file_) fail();
+  }
+  ~Output() {
+    if (file_ && file_ != stdout) std::fclose(file_);
+  }
+
+  std::FILE* file() { return file_; }
+  bool isTerminal() const { return isatty(fileno(file_)) == 1; }
+
+  void write(std::string& buffer) {
+    if (!buffer.empty() && std::fwrite(buffer.data(), 1, buffer.size(), file_) != buffer.size())
+      fail();
+    buffer.clear();
+  }
+
+  void close() {
+    if (std::fflush(file_) != 0) fail();
+    if (file_ != stdout) {
+      std::FILE* file = file_;
+      file_ = nullptr;
+      if (std::fclose(file) != 0) fail();
+    }
+  }
+
+  [[noreturn]] void fail() {
+    std::cerr << "ponder-listing: " << name_ << ": " << std::strerror(errno) << "\n";
+    std::exit(1);
+  }
+
+  const std::string& name() const { return name_; }
+
+ private:
+  std::string name_;
+  std::FILE* file_ = nullptr;
+};
+
+// Passes the reader's pages on, writing what the renderer made after each.
+class Forward : public PageSink {
+ public:
+  Forward(PageSink& renderer, std::string& buffer, Output& output)
+      : renderer_(renderer), buffer_(buffer), output_(output) {}
+  void page(const Page& page) override {
+    renderer_.page(page);
+    if (buffer_.size() >= 1 << 17) output_.write(buffer_);
+  }
+  void endOfListing() override { renderer_.endOfListing(); }
+
+ private:
+  PageSink& renderer_;
+  std::string& buffer_;
+  Output& output_;
+};
+
+// Reads each file through the reader; false when one could not be read.
+bool readFiles(const std::vector<std::string>& files, PageSink& sink) {
+  bool allRead = true;
+  std::vector<char> chunk(1 << 16);
+  Reader reader(sink);
+  for (const std::string& name : files) {
+    const bool standardInput = name == "-";
+    const std::string shown = standardInput ? "standard input" : name;
+    int fd = standardInput ? 0 : ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+      std::cerr << "ponder-listing: " << shown << ": " << std::strerror(errno) << "\n";
+      allRead = false;
+      continue;
+    }
+    std::uint64_t droppedBefore = reader.droppedCharacters();
+    for (;;) {
+      ssize_t n = ::read(fd, chunk.data(), chunk.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        std::cerr << "ponder-listing: " << shown << ": " << std::strerror(errno) << "\n";
+        allRead = false;
+        break;
+      }
+      if (n == 0) break;
+      reader.feed(std::string_view(chunk.data(), static_cast<std::size_t>(n)));
+    }
+    reader.finish();
+    if (!standardInput) ::close(fd);
+    if (auto dropped = reader.droppedCharacters() - droppedBefore; dropped > 0)
+      std::cerr << "ponder-listing: " << shown << ": " << dropped
+                << " characters overprinted beyond what one line keeps were left out\n";
+  }
+  return allRead;
+}
+
+std::string titleFor(const Options& options) {
+  const std::string& first = options.files.front();
+  if (first == "-") return "Listing";
+  auto slash = first.find_last_of('/');
+  return slash == std::string::npos ? first : first.substr(slash + 1);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options = parseOptions(argc, argv);
+  Output output(options.output);
+  std::string buffer;
+  bool allRead = true;
+
+  switch (options.format) {
+    case Format::kText: {
+      TextOptions text;
+      bool bold =
+          options.color == Color::kAlways || (options.color == Color::kAuto && output.isTerminal());
+      if (bold) {
+        auto codes = terminalBold(fileno(output.file()));
+        if (!codes && options.color == Color::kAlways) codes = ansiBold();
+        if (codes) text = TextOptions{codes->on, codes->off};
+      }
+      TextRenderer renderer(buffer, text);
+      Forward forward(renderer, buffer, output);
+      allRead = readFiles(options.files, forward);
+      break;
+    }
+    case Format::kHtml: {
+      HtmlRenderer renderer(buffer, HtmlOptions{titleFor(options), options.paper});
+      renderer.begin();
+      Forward forward(renderer, buffer, output);
+      allRead = readFiles(options.files, forward);
+      renderer.end();
+      break;
+    }
+    case Format::kPdf: {
+      if (output.isTerminal()) {
+        std::cerr << "ponder-listing: will not write PDF to a terminal; give a file with -o OUT\n";
+        return 2;
+      }
+      bool made = true;
+      try {
+        PdfRenderer renderer(output.file(), options.paper);
+        allRead = readFiles(options.files, renderer);
+        renderer.finish();
+      } catch (const PdfError& error) {
+        std::cerr << "ponder-listing: " << output.name() << ": " << error.what() << "\n";
+        made = false;
+      }
+      releaseSharedFontData();
+      if (!made) {
+        if (options.output != "-") std::remove(options.output.c_str());
+        return 1;
+      }
+      break;
+    }
+  }
+  output.write(buffer);
+  output.close();
+  return allRead ? 0 : 1;
+}

@@ -1,0 +1,294 @@
+// The ponder-listing program: its options, its inputs and outputs, and the PDF
+// read back with poppler's tools.
+
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "listing_fixture.h"
+
+namespace ponder::listing {
+namespace {
+
+const std::string kTry = "Try 'ponder-listing --help' for more information.\n";
+
+std::string temp(std::string_view name) {
+  return ::testing::TempDir() + "listing_" + std::to_string(::getpid()) + "_" + std::string(name);
+}
+
+TEST(Program, Options) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string outStart;
+    std::string err;
+  } cases[] = {
+      {{"--help"}, 0, "usage: ponder-listing [--color[=WHEN]] [-o OUT] [FILE...]\n", ""},
+      {{"-h"}, 0, "usage: ponder-listing", ""},
+      {{"--version"}, 0, "ponder-listing 1.0.0\n", ""},
+      {{"-V"}, 0, "ponder-listing 1.0.0\n", ""},
+      {{"--frobnicate"}, 2, "", "ponder-listing: unrecognized option '--frobnicate'\n" + kTry},
+      {{"-x"}, 2, "", "ponder-listing: invalid option -- 'x'\n" + kTry},
+      {{"--paper=blue"},
+       2,
+       "",
+       "ponder-listing: invalid argument 'blue' for '--paper' (plain or greenbar)\n" + kTry},
+      {{"--color=sometimes"},
+       2,
+       "",
+       "ponder-listing: invalid argument 'sometimes' for '--color' (auto, always or never)\n" +
+           kTry},
+      {{"-o"}, 2, "", "ponder-listing: option '-o' requires an argument\n" + kTry},
+      {{"--pdf"}, 2, "", "ponder-listing: --pdf needs an output file: -o OUT\n" + kTry},
+      {{"--html", "--pdf"},
+       2,
+       "",
+       "ponder-listing: options --html and --pdf cannot be used together\n" + kTry},
+      {{"--help=x"}, 2, "", "ponder-listing: option '--help' doesn't allow an argument\n" + kTry},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    ProgramRun run = runListing(c.args);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.out.substr(0, c.outStart.size()), c.outStart);
+    if (c.outStart.empty()) {
+      EXPECT_EQ(run.out, "");
+    }
+    EXPECT_EQ(run.err, c.err);
+  }
+}
+
+TEST(Program, FilesAndStandardInput) {
+  const std::string text = fixture("conversation.txt");
+  const std::string rule = std::string(kConversationRule) + "\n";
+  const std::string listing = fixturePath("conversation.prn");
+
+  ProgramRun run = runListing({listing});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, text);
+  EXPECT_EQ(run.err, "");
+
+  // No file, or "-", is standard input; several files come one after the other.
+  EXPECT_EQ(runListing({}, fixture("conversation.prn")).out, text);
+  EXPECT_EQ(runListing({listing, "-"},
+                       "\x1b"
+                       "E    piped\r\n")
+                .out,
+            text + rule + "    piped\n");
+
+  // A file that cannot be read is reported, and the others are still shown.
+  run = runListing({"/nonexistent/talk.prn", listing});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "ponder-listing: /nonexistent/talk.prn: No such file or directory\n");
+  EXPECT_EQ(run.out, text);
+
+  // Into a file with -o.
+  const std::string out = temp("out.txt");
+  run = runListing({"-o", out, listing});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(readAll(out), text);
+  run = runListing({"-o", "/nonexistent/dir/out.txt", listing});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "ponder-listing: /nonexistent/dir/out.txt: No such file or directory\n");
+}
+
+TEST(Program, EmphasisInAndOutOfBoldByColor) {
+  const std::string listing = fixturePath("conversation.prn");
+  const std::string plain = fixture("conversation.txt");
+  // Into a pipe or file the text is plain unless asked for.
+  EXPECT_EQ(runListing({listing}, {}, "TERM=xterm").out, plain);
+  EXPECT_EQ(runListing({"--color=never", listing}, {}, "TERM=xterm").out, plain);
+  EXPECT_EQ(runListing({"--color=auto", listing}, {}, "TERM=xterm").out, plain);
+
+  // The terminal's own bold, from its terminfo entry.
+  std::string bold = runListing({"--color=always", listing}, {}, "TERM=xterm").out;
+  EXPECT_TRUE(bold.starts_with("    \x1b[1mAnd what's on your mind today?\x1b(B\x1b[m\n")) << bold;
+  EXPECT_NE(bold.find("\n    I have been thinking about my work lately\n"), std::string::npos);
+  EXPECT_EQ(runListing({"--color", listing}, {}, "TERM=xterm").out, bold);
+  // A terminal without bold gets none; with no terminfo at all, ANSI bold.
+  EXPECT_EQ(runListing({"--color=always", listing}, {}, "TERM=dumb").out, plain);
+  EXPECT_TRUE(runListing({"--color=always", listing}, {}, "TERM=no-such-terminal")
+                  .out.starts_with("    \x1b[1mAnd what's on your mind today?\x1b[0m\n"));
+}
+
+TEST(Program, BoldOnATerminal) {
+  int master = -1;
+  pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    setenv("TERM", "xterm", 1);
+    const std::string listing = fixturePath("conversation.prn");
+    execl(PONDER_LISTING_BINARY, PONDER_LISTING_BINARY, listing.c_str(), nullptr);
+    _exit(127);
+  }
+  std::string screen;
+  char buffer[4096];
+  for (;;) {
+    pollfd fd{master, POLLIN, 0};
+    if (poll(&fd, 1, 30000) <= 0) break;
+    ssize_t n = read(master, buffer, sizeof buffer);
+    if (n <= 0) break;
+    screen.append(buffer, static_cast<std::size_t>(n));
+  }
+  close(master);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_TRUE(screen.starts_with("    \x1b[1mAnd what's on your mind today?\x1b(B\x1b[m\r\n"))
+      << screen;
+}
+
+// The lines of a text with blank lines left out and the first `indent`
+// columns taken off: pdftotext sets the page's left edge apart and keeps no
+// blank lines at the foot or head of a page.
+std::vector<std::string> printedLines(const std::string& text, std::size_t indent) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    start = end + 1;
+    std::erase(line, '\f');
+    if (line.find_first_not_of(' ') == std::string::npos) continue;
+    lines.push_back(line.substr(std::min(indent, line.find_first_not_of(' '))));
+  }
+  return lines;
+}
+
+int pageCount(const std::string& pdf) {
+  ProgramRun info = runShell("pdfinfo " + shellQuoted(pdf));
+  auto at = info.out.find("Pages:");
+  return at == std::string::npos ? -1 : std::atoi(info.out.c_str() + at + 6);
+}
+
+struct PageCounter : PageSink {
+  void page(const Page&) override { ++pages; }
+  int pages = 0;
+};
+
+TEST(Program, PdfReadsBackAsTheText) {
+  const std::string listing = fixture("conversation.prn");
+  const std::string twice = temp("twice.prn");
+  std::ofstream(twice, std::ios::binary) << listing << listing;
+  const std::string pdf = temp("twice.pdf");
+  ProgramRun run = runListing({"--pdf", "-o", pdf, twice});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(readAll(pdf).substr(0, 5), "%PDF-");
+
+  // At 7.2 points a column, the 80 columns start three columns in.
+  ProgramRun text = runShell("pdftotext -layout -fixed 7.2 " + shellQuoted(pdf) + " -");
+  ASSERT_EQ(text.status, 0) << text.err;
+  std::vector<std::string> rendered = printedLines(renderText(listing + listing), 0);
+  std::erase(rendered, std::string(kConversationRule));
+  EXPECT_EQ(printedLines(text.out, 3), rendered);
+
+  // One PDF page for each sheet the printer would feed: a conversation of
+  // 160 lines fills three pages of 57 before the perforation; the second
+  // starts on a fresh sheet after the first one's form feed.
+  PageCounter counter;
+  Reader reader(counter);
+  reader.feed(listing);
+  reader.finish();
+  EXPECT_EQ(counter.pages, 3);
+  EXPECT_EQ(pageCount(pdf), 6);
+}
+
+// The grey levels of a page rendered by pdftoppm: width, height, pixels.
+struct Gray {
+  int width = 0;
+  int height = 0;
+  std::string pixels;
+  int at(int x, int y) const {
+    return static_cast<unsigned char>(pixels[static_cast<std::size_t>(y * width + x)]);
+  }
+};
+
+Gray grayImage(const std::string& pdf, int dpi) {
+  const std::string base = pdf + "-image";
+  runShell("pdftoppm -gray -singlefile -r " + std::to_string(dpi) + " " + shellQuoted(pdf) + " " +
+           shellQuoted(base));
+  std::string data = readAll(base + ".pgm");
+  Gray image;
+  int maxValue = 0;
+  int consumed = 0;
+  if (std::sscanf(data.c_str(), "P5 %d %d %d%n", &image.width, &image.height, &maxValue,
+                  &consumed) == 3) {
+    image.pixels = data.substr(static_cast<std::size_t>(consumed) + 1);
+  }
+  return image;
+}
+
+TEST(Program, EmphasisedRowsPrintDarker) {
+  const std::string prn = temp("bold.prn");
+  std::ofstream(prn, std::ios::binary) << "\x1b@\x1b"
+                                          "F    The same words twice over\r\n"
+                                       << "\x1b"
+                                          "E    The same words twice over\r\n";
+  const std::string pdf = temp("bold.pdf");
+  ASSERT_EQ(runListing({"--pdf", "-o", pdf, prn}).status, 0);
+  ASSERT_EQ(pageCount(pdf), 1);
+  const int dpi = 144;
+  Gray image = grayImage(pdf, dpi);
+  ASSERT_EQ(image.width, 1224);
+  ASSERT_EQ(image.pixels.size(), static_cast<std::size_t>(image.width * image.height));
+  // Ink in each line of 1/6 inch: the first plain, the second emphasised.
+  auto ink = [&](int line) {
+    long sum = 0;
+    for (int y = line * dpi / 6; y < (line + 1) * dpi / 6; ++y)
+      for (int x = 0; x < image.width; ++x) sum += 255 - image.at(x, y);
+    return sum;
+  };
+  long plain = ink(0);
+  long bold = ink(1);
+  EXPECT_GT(plain, 0);
+  EXPECT_GT(bold, plain * 12 / 10) << "plain " << plain << ", bold " << bold;
+  EXPECT_EQ(ink(2), 0);
+}
+
+TEST(Program, GreenbarPaper) {
+  const std::string prn = temp("paper.prn");
+  std::ofstream(prn, std::ios::binary) << "x\r\n";
+  for (const char* paper : {"plain", "greenbar"}) {
+    SCOPED_TRACE(paper);
+    const std::string pdf = temp(std::string(paper) + ".pdf");
+    ASSERT_EQ(runListing({"--pdf", "--paper", paper, "-o", pdf, prn}).status, 0);
+    const std::string base = pdf + "-image";
+    runShell("pdftoppm -singlefile -r 18 " + shellQuoted(pdf) + " " + shellQuoted(base));
+    std::string data = readAll(base + ".ppm");
+    int width = 0, height = 0, maxValue = 0, consumed = 0;
+    ASSERT_EQ(std::sscanf(data.c_str(), "P6 %d %d %d%n", &width, &height, &maxValue, &consumed), 3);
+    // A pixel in the middle of the first band, and one in the second.
+    auto pixel = [&](int x, int y) {
+      std::size_t at = static_cast<std::size_t>(consumed + 1 + (y * width + x) * 3);
+      return std::array<int, 3>{static_cast<unsigned char>(data[at]),
+                                static_cast<unsigned char>(data[at + 1]),
+                                static_cast<unsigned char>(data[at + 2])};
+    };
+    auto band = pixel(width - 2, 4);
+    auto white = pixel(width - 2, 13);
+    EXPECT_EQ(white, (std::array<int, 3>{255, 255, 255}));
+    if (std::string(paper) == "greenbar") {
+      EXPECT_GT(band[1], band[0] + 10);
+    } else {
+      EXPECT_EQ(band, (std::array<int, 3>{255, 255, 255}));
+    }
+  }
+}
+
+TEST(Program, HtmlDocument) {
+  const std::string out = temp("talk.html");
+  ProgramRun run =
+      runListing({"--html", "--paper=greenbar", "-o", out, fixturePath("conversation.prn")});
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::string html = readAll(out);
+  EXPECT_NE(html.find("<title>conversation.prn</title>"), std::string::npos);
+  EXPECT_NE(html.find("<body class=\"greenbar\">"), std::string::npos);
+  EXPECT_NE(html.find("Thank you for listening</span>"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace ponder::listing
