@@ -184,6 +184,7 @@ describe('a conversation in the page', () => {
     for (const line of ["And what's on your mind today?", 'I feel rather sad today',
       'Well, goodbye to you.  Say hello again any time.'])
       assert.ok(text.replace(/\s+/g, ' ').includes(line.replace(/\s+/g, ' ')), line);
+    await view.screenshot({ path: path.join(results, 'listing.png') });
     await view.close();
   });
 
