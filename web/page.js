@@ -217,6 +217,9 @@
       const values = address.getAll(name);
       return values.length ? values[values.length - 1] : null;
     },
+    message(text) {
+      say(text);
+    },
     offerReading(offered) {
       $('read-listing').hidden = !offered;
     },
@@ -277,7 +280,7 @@
     },
     ended(text) {
       state.ended = 'yes';
-      if (text) say('ponder ended: ' + text);
+      if (text) say('ponder: ' + text);
       talkAgain.hidden = false;
       talkAgain.focus();
     },

@@ -44,6 +44,9 @@ EM_JS(void, jsDiscardKeys, (), {
 EM_JS(int, jsTakeCommand, (), {
   return Module.ponderPage.takeCommand();
 });
+EM_JS(void, jsMessage, (const char* text), {
+  Module.ponderPage.message(UTF8ToString(text));
+});
 EM_JS(void, jsEnded, (const char* message), {
   Module.ponderPage.ended(UTF8ToString(message));
 });
@@ -128,7 +131,7 @@ void WebPlatform::serveCommands() {
       try {
         jsShowDocument(renderListing_(bytes).c_str());
       } catch (const std::exception& error) {
-        jsTell((std::string("The listing cannot be shown: ") + error.what()).c_str());
+        jsMessage((std::string("The listing cannot be shown: ") + error.what()).c_str());
       }
     }
   }
