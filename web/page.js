@@ -51,6 +51,7 @@
   measureCell();
   fit();
   window.addEventListener('resize', fit);
+  if (document.fonts) document.fonts.ready.then(() => { measureCell(); fit(); });
 
   // ---- Keys and commands, waiting for the module to take them.
   const keys = [];
