@@ -25,6 +25,7 @@
 #include "platform/cp437.h"
 #include "platform/device_printer_port.h"
 #include "platform/errors.h"
+#include "platform/local_clock.h"
 
 namespace ponder {
 namespace {
@@ -145,13 +146,6 @@ timespec timespecOf(double seconds) {
   t.tv_sec = static_cast<time_t>(whole);
   t.tv_nsec = std::min(999999999L, static_cast<long>((seconds - whole) * 1e9));
   return t;
-}
-
-std::tm localNow() {
-  std::time_t t = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&t, &local);
-  return local;
 }
 
 }  // namespace
@@ -404,22 +398,15 @@ double TerminalPlatform::now() {
 }
 
 std::string TerminalPlatform::dateText() {
-  std::tm t = localNow();
-  char text[16];
-  std::strftime(text, sizeof text, "%m-%d-%Y", &t);
-  return text;
+  return localDateText();
 }
 
 std::string TerminalPlatform::timeText() {
-  std::tm t = localNow();
-  char text[16];
-  std::strftime(text, sizeof text, "%H:%M:%S", &t);
-  return text;
+  return localTimeText();
 }
 
 double TerminalPlatform::secondsSinceMidnight() {
-  std::tm t = localNow();
-  return t.tm_hour * 3600.0 + t.tm_min * 60.0 + t.tm_sec;
+  return localSecondsSinceMidnight();
 }
 
 void TerminalPlatform::startTimer(std::function<void()> handler) {
