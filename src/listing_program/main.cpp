@@ -166,8 +166,17 @@ class Output {
       name_ = "standard output";
       return;
     }
-    file_ = std::fopen(name.c_str(), "wb");
-    if (!file_) fail();
+    // The listing is a private conversation, and so is every rendering of
+    // it: a new file is readable by its owner alone, as ponder's own is.
+    int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) fail();
+    file_ = ::fdopen(fd, "wb");
+    if (!file_) {
+      int err = errno;
+      ::close(fd);
+      errno = err;
+      fail();
+    }
   }
   ~Output() {
     if (file_ && file_ != stdout) std::fclose(file_);

@@ -91,6 +91,10 @@ TEST(Program, FilesAndStandardInput) {
   run = runListing({"-o", out, listing});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(readAll(out), text);
+  // A rendering holds the same private conversation as the listing.
+  struct stat info {};
+  ASSERT_EQ(::stat(out.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
   run = runListing({"-o", "/nonexistent/dir/out.txt", listing});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "ponder-listing: /nonexistent/dir/out.txt: No such file or directory\n");
