@@ -129,7 +129,53 @@ const char* endOfPrintable(const char* p, const char* end) {
 }  // namespace
 
 Reader::Reader(PageSink& sink) : sink_(sink) {
+  for (unsigned byte = 128; byte < 256; ++byte) {
+    std::string utf8;
+    appendUtf8(utf8, cp437ToUnicode(static_cast<unsigned char>(byte)));
+    Encoded& e = upperHalf_[byte - 128];
+    e.size = static_cast<std::uint8_t>(utf8.size());
+    std::copy(utf8.begin(), utf8.end(), e.bytes.begin());
+  }
   restart();
+}
+
+// Text and the codes of nearly every line, until a longer code starts or the
+// bytes run out.
+const char* Reader::readText(const char* p, const char* const end) {
+  while (p < end) {
+    const char* run = p;
+    p = endOfPrintable(p, end);
+    if (p > run) {
+      printRun(run, static_cast<std::size_t>(p - run));
+      if (p == end) break;
+    }
+    const auto byte = static_cast<unsigned char>(*p);
+    if (byte == '\r' && end - p >= 2 && p[1] == '\n') {
+      p += 2;
+      newLine();
+      continue;
+    }
+    if (byte == kEsc && end - p >= 2 && (p[1] == 'E' || p[1] == 'F')) {
+      emphasised_ = p[1] == 'E';
+      style_ = static_cast<std::uint8_t>((style_ & ~kEmphasised) | (emphasised_ ? kEmphasised : 0));
+      p += 2;
+      continue;
+    }
+    if (byte >= 128) {
+      run = p;
+      while (p < end && static_cast<unsigned char>(*p) >= 128) ++p;
+      printUpperHalf(reinterpret_cast<const unsigned char*>(run),
+                     static_cast<std::size_t>(p - run));
+      continue;
+    }
+    ++p;
+    if (byte < 32) {
+      control(byte);
+      if (mode_ != Mode::kText) break;
+    }
+    // DEL prints nothing
+  }
+  return p;
 }
 
 void Reader::feed(std::string_view bytes) {
@@ -137,33 +183,9 @@ void Reader::feed(std::string_view bytes) {
   const char* const end = p + bytes.size();
   while (p < end) {
     switch (mode_) {
-      case Mode::kText: {
-        const char* run = p;
-        p = endOfPrintable(p, end);
-        if (p > run) {
-          printRun(run, static_cast<std::size_t>(p - run));
-          if (p == end) break;
-        }
-        // The codes of nearly every line, taken here at once.
-        if (p[0] == '\r' && end - p >= 2 && p[1] == '\n') {
-          p += 2;
-          newLine();
-          break;
-        }
-        if (p[0] == kEsc && end - p >= 2 && (p[1] == 'E' || p[1] == 'F')) {
-          emphasised_ = p[1] == 'E';
-          style_ =
-              static_cast<std::uint8_t>((style_ & ~kEmphasised) | (emphasised_ ? kEmphasised : 0));
-          p += 2;
-          break;
-        }
-        auto byte = static_cast<unsigned char>(*p++);
-        if (byte >= 128)
-          printCharacter(cp437ToUnicode(byte));
-        else if (byte < 32)
-          control(byte);
-        break;  // DEL prints nothing
-      }
+      case Mode::kText:
+        p = readText(p, end);
+        break;
       case Mode::kEscape:
         escape(static_cast<unsigned char>(*p++));
         break;
@@ -479,8 +501,13 @@ void Reader::skip(std::uint64_t count) {
 }
 
 void Reader::printRun(const char* text, std::size_t count) {
+  const int step = advance_;
+  if (static_cast<std::int64_t>(x_) + static_cast<std::int64_t>(count) * step <= rightMargin_) {
+    // The whole run fits on the line, as it nearly always does.
+    append(std::string_view(text, count), static_cast<std::uint32_t>(count), step);
+    return;
+  }
   while (count > 0) {
-    int step = advance_;
     if (x_ + step > rightMargin_) {
       // The line is full: the printer starts a new one by itself.
       x_ = leftMargin_;
@@ -494,15 +521,27 @@ void Reader::printRun(const char* text, std::size_t count) {
   }
 }
 
-void Reader::printCharacter(char32_t c) {
-  std::string utf8;
-  appendUtf8(utf8, c);
-  int step = advance_;
-  if (x_ + step > rightMargin_) {
-    x_ = leftMargin_;
-    lineFeed(lineSpacing_);
+void Reader::printUpperHalf(const unsigned char* bytes, std::size_t count) {
+  const int step = advance_;
+  while (count > 0) {
+    if (x_ + step > rightMargin_) {
+      x_ = leftMargin_;
+      lineFeed(lineSpacing_);
+    }
+    // As many characters as fit on the line, and as the buffer holds.
+    std::array<char, 4 * 64> utf8;
+    auto fit = static_cast<std::size_t>((rightMargin_ - x_) / step);
+    std::size_t n = std::min({fit, count, utf8.size() / 4});
+    std::size_t size = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      const Encoded& e = upperHalf_[bytes[i] - 128];
+      std::copy_n(e.bytes.begin(), e.size, utf8.begin() + size);
+      size += e.size;
+    }
+    append(std::string_view(utf8.data(), size), static_cast<std::uint32_t>(n), step);
+    bytes += n;
+    count -= n;
   }
-  append(utf8, 1, step);
 }
 
 void Reader::append(std::string_view utf8, std::uint32_t cells, int step) {
