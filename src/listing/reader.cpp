@@ -139,6 +139,86 @@ Reader::Reader(PageSink& sink) : sink_(sink) {
   restart();
 }
 
+// The common path of text, small enough to be inlined where it is taken.
+[[gnu::always_inline]] inline void Reader::startLine() {
+  auto at = static_cast<std::uint32_t>(page_.spans.size());
+  page_.lines.push_back(Line{y_, at, at});
+  bufferSpan_ = at;
+  bufferX_ = x_;
+}
+
+[[gnu::always_inline]] inline void Reader::lineFeed(int distance) {
+  const int y = y_ + distance;
+  if (distance > 0 && y < (skip_ > 0 ? page_.length - skip_ : page_.length)) {
+    // The paper moves on within the page.
+    y_ = y;
+    startLine();
+    return;
+  }
+  feedPaper(distance);
+}
+
+[[gnu::always_inline]] inline void Reader::newLine() {
+  if (oneLineDouble_) {
+    oneLineDouble_ = false;
+    refresh();
+  }
+  x_ = leftMargin_;
+  lineFeed(lineSpacing_);
+}
+
+[[gnu::always_inline]] inline void Reader::append(std::string_view utf8, std::uint32_t cells,
+                                                  int step) {
+  Line& line = page_.lines.back();
+  const std::uint8_t current = style_;
+  bool extend = false;
+  if (line.spanEnd > line.spanBegin && line.spanEnd - 1 >= bufferSpan_) {
+    const Span& last = page_.spans.back();
+    extend = last.style == current && last.advance == step &&
+             last.x + static_cast<int>(last.cells) * step == x_;
+  }
+  if (!extend) {
+    if (line.spanEnd - line.spanBegin >= kMaxSpansPerLine ||
+        page_.spans.size() >= kMaxSpansPerPage) {
+      dropped_ += cells;
+      x_ += static_cast<int>(cells) * step;
+      return;
+    }
+    auto at = static_cast<std::uint32_t>(page_.text.size());
+    page_.spans.push_back(Span{x_, step, current, at, at, 0});
+    line.spanEnd = static_cast<std::uint32_t>(page_.spans.size());
+  }
+  Span& span = page_.spans.back();
+  // Most runs end in a letter; only a run of blanks needs the whole look.
+  if (!line.ink && !utf8.empty())
+    line.ink = utf8.back() != ' ' || utf8.find_first_not_of(' ') != std::string_view::npos;
+  page_.text.append(utf8);
+  span.textEnd = static_cast<std::uint32_t>(page_.text.size());
+  span.cells += cells;
+  x_ += static_cast<int>(cells) * step;
+}
+
+[[gnu::always_inline]] inline void Reader::printRun(const char* text, std::size_t count) {
+  const int step = advance_;
+  if (static_cast<std::int64_t>(x_) + static_cast<std::int64_t>(count) * step <= rightMargin_) {
+    // The whole run fits on the line, as it nearly always does.
+    append(std::string_view(text, count), static_cast<std::uint32_t>(count), step);
+    return;
+  }
+  while (count > 0) {
+    if (x_ + step > rightMargin_) {
+      // The line is full: the printer starts a new one by itself.
+      x_ = leftMargin_;
+      lineFeed(lineSpacing_);
+    }
+    auto fit = static_cast<std::size_t>((rightMargin_ - x_) / step);
+    std::size_t n = std::min(fit, count);
+    append(std::string_view(text, n), static_cast<std::uint32_t>(n), step);
+    text += n;
+    count -= n;
+  }
+}
+
 // Text and the codes of nearly every line, until a longer code starts or the
 // bytes run out.
 const char* Reader::readText(const char* p, const char* const end) {
@@ -146,7 +226,23 @@ const char* Reader::readText(const char* p, const char* const end) {
     const char* run = p;
     p = endOfPrintable(p, end);
     if (p > run) {
-      printRun(run, static_cast<std::size_t>(p - run));
+      const auto count = static_cast<std::size_t>(p - run);
+      Line& line = page_.lines.back();
+      if (line.spanBegin == line.spanEnd && page_.spans.size() < kMaxSpansPerPage &&
+          static_cast<std::int64_t>(x_) + static_cast<std::int64_t>(count) * advance_ <=
+              rightMargin_) {
+        // The usual line: its first run of text, which fits.
+        auto at = static_cast<std::uint32_t>(page_.text.size());
+        auto cells = static_cast<std::uint32_t>(count);
+        page_.spans.push_back(Span{x_, advance_, style_, at, at + cells, cells});
+        line.spanEnd = line.spanBegin + 1;
+        line.ink = run[count - 1] != ' ' ||
+                   std::string_view(run, count).find_first_not_of(' ') != std::string_view::npos;
+        page_.text.append(run, count);
+        x_ += static_cast<int>(cells) * advance_;
+      } else {
+        printRun(run, count);
+      }
       if (p == end) break;
     }
     const auto byte = static_cast<unsigned char>(*p);
@@ -297,15 +393,6 @@ void Reader::control(unsigned char byte) {
     default:  // NUL, BEL, DC1, DC3 and the unused codes print nothing
       return;
   }
-}
-
-void Reader::newLine() {
-  if (oneLineDouble_) {
-    oneLineDouble_ = false;
-    refresh();
-  }
-  x_ = leftMargin_;
-  lineFeed(lineSpacing_);
 }
 
 void Reader::escape(unsigned char code) {
@@ -500,27 +587,6 @@ void Reader::skip(std::uint64_t count) {
   mode_ = count > 0 ? Mode::kSkip : Mode::kText;
 }
 
-void Reader::printRun(const char* text, std::size_t count) {
-  const int step = advance_;
-  if (static_cast<std::int64_t>(x_) + static_cast<std::int64_t>(count) * step <= rightMargin_) {
-    // The whole run fits on the line, as it nearly always does.
-    append(std::string_view(text, count), static_cast<std::uint32_t>(count), step);
-    return;
-  }
-  while (count > 0) {
-    if (x_ + step > rightMargin_) {
-      // The line is full: the printer starts a new one by itself.
-      x_ = leftMargin_;
-      lineFeed(lineSpacing_);
-    }
-    auto fit = static_cast<std::size_t>((rightMargin_ - x_) / step);
-    std::size_t n = std::min(fit, count);
-    append(std::string_view(text, n), static_cast<std::uint32_t>(n), step);
-    text += n;
-    count -= n;
-  }
-}
-
 void Reader::printUpperHalf(const unsigned char* bytes, std::size_t count) {
   const int step = advance_;
   while (count > 0) {
@@ -544,43 +610,13 @@ void Reader::printUpperHalf(const unsigned char* bytes, std::size_t count) {
   }
 }
 
-void Reader::append(std::string_view utf8, std::uint32_t cells, int step) {
-  Line& line = page_.lines.back();
-  const std::uint8_t current = style_;
-  bool extend = false;
-  if (line.spanEnd > line.spanBegin && line.spanEnd - 1 >= bufferSpan_) {
-    const Span& last = page_.spans.back();
-    extend = last.style == current && last.advance == step &&
-             last.x + static_cast<int>(last.cells) * step == x_;
-  }
-  if (!extend) {
-    if (line.spanEnd - line.spanBegin >= kMaxSpansPerLine ||
-        page_.spans.size() >= kMaxSpansPerPage) {
-      dropped_ += cells;
-      x_ += static_cast<int>(cells) * step;
-      return;
-    }
-    auto at = static_cast<std::uint32_t>(page_.text.size());
-    page_.spans.push_back(Span{x_, step, current, at, at, 0});
-    line.spanEnd = static_cast<std::uint32_t>(page_.spans.size());
-  }
-  Span& span = page_.spans.back();
-  // Most runs end in a letter; only a run of blanks needs the whole look.
-  if (!line.ink && !utf8.empty())
-    line.ink = utf8.back() != ' ' || utf8.find_first_not_of(' ') != std::string_view::npos;
-  page_.text.append(utf8);
-  span.textEnd = static_cast<std::uint32_t>(page_.text.size());
-  span.cells += cells;
-  x_ += static_cast<int>(cells) * step;
-}
-
 void Reader::carriageReturn() {
   x_ = leftMargin_;
   bufferSpan_ = page_.spans.size();
   bufferX_ = x_;
 }
 
-void Reader::lineFeed(int distance) {
+void Reader::feedPaper(int distance) {
   if (distance <= 0) {
     // The line is printed and the paper stays: what follows overprints it.
     bufferSpan_ = page_.spans.size();
@@ -615,13 +651,6 @@ void Reader::endPage(bool byFormFeed) {
   page_.clear();
   page_.number = number;
   page_.length = pageLength_;
-}
-
-void Reader::startLine() {
-  auto at = static_cast<std::uint32_t>(page_.spans.size());
-  page_.lines.push_back(Line{y_, at, at});
-  bufferSpan_ = at;
-  bufferX_ = x_;
 }
 
 void Reader::cancelLine() {

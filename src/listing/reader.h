@@ -45,6 +45,7 @@ class Reader {
   void append(std::string_view utf8, std::uint32_t cells, int advance);
   void carriageReturn();
   void lineFeed(int distance);
+  void feedPaper(int distance);  // lineFeed past the common case
   void formFeed();
   void endPage(bool byFormFeed);
   void startLine();
