@@ -175,9 +175,18 @@ class Output {
   std::FILE* file() { return file_; }
   bool isTerminal() const { return isatty(fileno(file_)) == 1; }
 
+  // Writes the buffer straight to the file, past the stream's small buffer:
+  // one system call for each buffer in the usual case.
   void write(std::string& buffer) {
-    if (!buffer.empty() && std::fwrite(buffer.data(), 1, buffer.size(), file_) != buffer.size())
-      fail();
+    if (buffer.empty()) return;
+    if (std::fflush(file_) != 0) fail();
+    const int fd = fileno(file_);
+    for (std::size_t done = 0; done < buffer.size();) {
+      ssize_t n = ::write(fd, buffer.data() + done, buffer.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) fail();
+      done += static_cast<std::size_t>(n);
+    }
     buffer.clear();
   }
 
@@ -202,14 +211,19 @@ class Output {
   std::FILE* file_ = nullptr;
 };
 
-// Passes the reader's pages on, writing what the renderer made after each.
+// Passes the reader's pages on, writing what the renderer made once it fills
+// a large buffer.
 class Forward : public PageSink {
  public:
+  static constexpr std::size_t kWriteSize = 1 << 18;
+
   Forward(PageSink& renderer, std::string& buffer, Output& output)
-      : renderer_(renderer), buffer_(buffer), output_(output) {}
+      : renderer_(renderer), buffer_(buffer), output_(output) {
+    buffer_.reserve(2 * kWriteSize);
+  }
   void page(const Page& page) override {
     renderer_.page(page);
-    if (buffer_.size() >= 1 << 17) output_.write(buffer_);
+    if (buffer_.size() >= kWriteSize) output_.write(buffer_);
   }
   void endOfListing() override { renderer_.endOfListing(); }
 
