@@ -140,9 +140,25 @@ Reader::Reader(PageSink& sink) : sink_(sink) {
 }
 
 // The common path of text, small enough to be inlined where it is taken.
+
+// A span of `cells` characters from `at` in the page's text. The fields are
+// stored one by one: a span built whole on the stack and then copied costs a
+// stall of the processor on every line.
+[[gnu::always_inline]] inline void Reader::newSpan(int x, int step, std::uint8_t style,
+                                                   std::uint32_t at, std::uint32_t cells) {
+  Span& span = page_.spans.emplace_back();
+  span.x = x;
+  span.advance = step;
+  span.style = style;
+  span.textBegin = at;
+  span.textEnd = at + cells;
+  span.cells = cells;
+}
 [[gnu::always_inline]] inline void Reader::startLine() {
   auto at = static_cast<std::uint32_t>(page_.spans.size());
-  page_.lines.push_back(Line{y_, at, at});
+  Line& line = page_.lines.emplace_back();
+  line.y = y_;
+  line.spanBegin = line.spanEnd = at;
   bufferSpan_ = at;
   bufferX_ = x_;
 }
@@ -185,7 +201,7 @@ Reader::Reader(PageSink& sink) : sink_(sink) {
       return;
     }
     auto at = static_cast<std::uint32_t>(page_.text.size());
-    page_.spans.push_back(Span{x_, step, current, at, at, 0});
+    newSpan(x_, step, current, at, 0);
     line.spanEnd = static_cast<std::uint32_t>(page_.spans.size());
   }
   Span& span = page_.spans.back();
@@ -234,7 +250,7 @@ const char* Reader::readText(const char* p, const char* const end) {
         // The usual line: its first run of text, which fits.
         auto at = static_cast<std::uint32_t>(page_.text.size());
         auto cells = static_cast<std::uint32_t>(count);
-        page_.spans.push_back(Span{x_, advance_, style_, at, at + cells, cells});
+        newSpan(x_, advance_, style_, at, cells);
         line.spanEnd = line.spanBegin + 1;
         line.ink = run[count - 1] != ' ' ||
                    std::string_view(run, count).find_first_not_of(' ') != std::string_view::npos;

@@ -42,6 +42,7 @@ class Reader {
   const char* readText(const char* p, const char* end);
   void printRun(const char* text, std::size_t count);                  // printable ASCII
   void printUpperHalf(const unsigned char* bytes, std::size_t count);  // 128 to 255
+  void newSpan(int x, int step, std::uint8_t style, std::uint32_t at, std::uint32_t cells);
   void append(std::string_view utf8, std::uint32_t cells, int advance);
   void carriageReturn();
   void lineFeed(int distance);
