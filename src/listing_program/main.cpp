@@ -2,8 +2,10 @@
 // codes) and shows it as text, or writes it as HTML or PDF pages.
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -163,6 +165,7 @@ class Output {
     if (name == "-") {
       file_ = stdout;
       name_ = "standard output";
+      widenPipe();
       return;
     }
     file_ = std::fopen(name.c_str(), "wb");
@@ -199,6 +202,27 @@ class Output {
     }
   }
 
+  // Bytes worth writing at once: a large buffer, or into a pipe at most half
+  // of what the pipe holds, so that the program renders the next while the
+  // reader at the other end takes the last.
+  std::size_t writeSize() const { return writeSize_; }
+
+  static constexpr std::size_t kWriteSize = 1 << 18;
+
+ private:
+  // A pipe gets room for several buffers where the system allows; one that
+  // cannot grow (the user's limit on pipe memory) gets smaller writes.
+  void widenPipe() {
+    struct stat status {};
+    const int fd = fileno(file_);
+    if (fstat(fd, &status) != 0 || !S_ISFIFO(status.st_mode)) return;
+    constexpr int kPipeSize = 1 << 20;
+    int size = fcntl(fd, F_GETPIPE_SZ);
+    if (size > 0 && size < kPipeSize && fcntl(fd, F_SETPIPE_SZ, kPipeSize) >= 0) size = kPipeSize;
+    if (size > 0) writeSize_ = std::min(kWriteSize, static_cast<std::size_t>(size) / 2);
+  }
+
+ public:
   [[noreturn]] void fail() {
     std::cerr << "ponder-listing: " << name_ << ": " << std::strerror(errno) << "\n";
     std::exit(1);
@@ -209,21 +233,20 @@ class Output {
  private:
   std::string name_;
   std::FILE* file_ = nullptr;
+  std::size_t writeSize_ = kWriteSize;
 };
 
 // Passes the reader's pages on, writing what the renderer made once it fills
 // a large buffer.
 class Forward : public PageSink {
  public:
-  static constexpr std::size_t kWriteSize = 1 << 18;
-
   Forward(PageSink& renderer, std::string& buffer, Output& output)
       : renderer_(renderer), buffer_(buffer), output_(output) {
-    buffer_.reserve(2 * kWriteSize);
+    buffer_.reserve(2 * Output::kWriteSize);
   }
   void page(const Page& page) override {
     renderer_.page(page);
-    if (buffer_.size() >= kWriteSize) output_.write(buffer_);
+    if (buffer_.size() >= output_.writeSize()) output_.write(buffer_);
   }
   void endOfListing() override { renderer_.endOfListing(); }
 
@@ -236,7 +259,7 @@ class Forward : public PageSink {
 // Reads each file through the reader; false when one could not be read.
 bool readFiles(const std::vector<std::string>& files, PageSink& sink) {
   bool allRead = true;
-  std::vector<char> chunk(1 << 16);
+  std::vector<char> chunk(1 << 18);
   Reader reader(sink);
   for (const std::string& name : files) {
     const bool standardInput = name == "-";
