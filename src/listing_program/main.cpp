@@ -259,7 +259,9 @@ class Forward : public PageSink {
 // Reads each file through the reader; false when one could not be read.
 bool readFiles(const std::vector<std::string>& files, PageSink& sink) {
   bool allRead = true;
-  std::vector<char> chunk(1 << 18);
+  // Pieces that stay in the processor's cache between the read and the
+  // reader: larger ones made the copy out of the system's cache slower.
+  std::vector<char> chunk(1 << 16);
   Reader reader(sink);
   for (const std::string& name : files) {
     const bool standardInput = name == "-";
