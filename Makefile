@@ -9,13 +9,26 @@ PREFIX     ?= /usr/local
 DESTDIR    ?=
 ARGS       ?=
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
+WEB_BUILD  ?= build-web
+WEB_PORT   ?= 8000
 
 PACKAGES := cmake make g++ clang libclang-rt-14-dev pkg-config libncurses-dev \
             googletest libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev \
             libcairo2-dev libfontconfig-dev fonts-dejavu-core poppler-utils \
             dpkg-dev file
+# The web edition: the compiler, the JavaScript parser its optimizer needs,
+# and the browser its tests run in (installed without the recommended extras).
+WEB_PACKAGES := emscripten node-acorn chromium
+# emscripten's optimizer finds Debian's Node modules (acorn) here. The system
+# libraries come prebuilt in Debian's read-only cache; WEB_OWN_CACHE=1 builds
+# them into the build tree instead (a few minutes on two cores, once).
+WEB_ENV := NODE_PATH=/usr/share/nodejs
+ifneq ($(WEB_OWN_CACHE),)
+WEB_ENV += EM_CACHE=$(abspath $(WEB_BUILD))/emcache EM_FROZEN_CACHE=
+endif
 
-.PHONY: all deps build run test fuzz bench install package clean format
+.PHONY: all deps build run test fuzz bench install package clean format \
+        web web-serve web-test web-bench
 
 all: build
 
@@ -31,6 +44,21 @@ deps:
 	  else \
 	    echo "ponder needs these packages; run:"; \
 	    echo "  sudo apt-get install$$missing"; \
+	    exit 1; \
+	  fi; \
+	fi
+	@missing=""; \
+	for p in $(WEB_PACKAGES); do \
+	  dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || missing="$$missing $$p"; \
+	done; \
+	command -v npm >/dev/null || missing="$$missing npm"; \
+	if [ -n "$$missing" ]; then \
+	  if [ "$$(id -u)" = 0 ]; then \
+	    echo "Installing for the web edition:$$missing"; \
+	    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $$missing; \
+	  else \
+	    echo "The web edition needs these packages; run:"; \
+	    echo "  sudo apt-get install --no-install-recommends$$missing"; \
 	    exit 1; \
 	  fi; \
 	fi
@@ -61,6 +89,7 @@ test: deps
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 	$(MAKE) --no-print-directory package
 	sh tests/package/check_package.sh "$$(ls ponder_*.deb)" $(PACKAGE_BUILD)
+	$(MAKE) --no-print-directory web-test
 
 # Runs every fuzz target for FUZZ_SECONDS on a corpus kept in the build
 # folder, then prints the coverage each reached.
@@ -95,7 +124,38 @@ bench: build
 	  cat $(BUILD)/bench/results/$${b##*/}.out; \
 	  [ $$status -eq 0 ] || { echo "$$b failed ($$status)"; exit 1; }; \
 	done; \
+	echo "== web edition"; \
+	$(MAKE) --no-print-directory web-bench > $(BUILD)/bench/results/web.out 2>&1; status=$$?; \
+	cat $(BUILD)/bench/results/web.out; \
+	[ $$status -eq 0 ] || { echo "web-bench failed ($$status)"; exit 1; }; \
 	echo; sh bench/bench_table.sh $(BUILD)/bench/results/*.out
+
+# The web edition: $(WEB_BUILD)/site holds the page, ready for any static host.
+web: deps
+	$(WEB_ENV) emcmake cmake -S web -B $(WEB_BUILD) -DPONDER_WERROR=ON >/dev/null
+	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+	@cd $(WEB_BUILD)/site && echo "$(WEB_BUILD)/site: $$(cat * | wc -c) bytes, $$(for f in *; do gzip -9c $$f; done | wc -c) gzipped"
+
+web-serve: web
+	@echo "ponder is served at http://127.0.0.1:$(WEB_PORT)/ (Ctrl-C stops the server)"
+	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_BUILD)/site
+
+# The browser driver, pinned by tests/web/package-lock.json, in the build tree.
+$(WEB_BUILD)/driver/node_modules/.package-lock.json: tests/web/package.json tests/web/package-lock.json | deps
+	mkdir -p $(WEB_BUILD)/driver
+	cp tests/web/package.json tests/web/package-lock.json $(WEB_BUILD)/driver/
+	cd $(WEB_BUILD)/driver && npm ci --no-audit --no-fund --ignore-scripts
+
+web-test: web build $(WEB_BUILD)/driver/node_modules/.package-lock.json
+	PONDER_SITE=$(WEB_BUILD)/site PONDER_DRIVER=$(WEB_BUILD)/driver \
+	  PONDER_RESULTS=$(WEB_BUILD)/test-results PONDER_REFERENCE=$(BUILD)/tests/ponder_web_reference \
+	  node --test tests/web/page_test.mjs
+
+web-bench: web build $(WEB_BUILD)/driver/node_modules/.package-lock.json
+	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS) --target reply_cost
+	cmake --build $(BUILD) -j $(JOBS) --target reply_cost
+	PONDER_SITE=$(WEB_BUILD)/site PONDER_DRIVER=$(WEB_BUILD)/driver PONDER_BENCH_BUILD=$(WEB_BUILD) \
+	  PONDER_NATIVE_BENCH=$(BUILD)/bench/reply_cost node bench/web/page_bench.mjs
 
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix $(PREFIX)
@@ -109,7 +169,7 @@ package: deps
 	cp $(PACKAGE_BUILD)/ponder_*.deb .
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(PACKAGE_BUILD) ponder_*.deb
+	rm -rf $(BUILD) $(ASAN_BUILD) $(PACKAGE_BUILD) $(WEB_BUILD) ponder_*.deb
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

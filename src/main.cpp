@@ -3,18 +3,15 @@
 
 #include <getopt.h>
 
-#include <cerrno>
-#include <cmath>
 #include <cstdlib>
 #include <iostream>
-#include <limits>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "conversation/cycle.h"
+#include "conversation/options.h"
 #include "platform/terminal_platform.h"
 
 namespace {
@@ -47,14 +44,6 @@ struct Options {
   if (!message.empty()) std::cerr << "ponder: " << message << "\n";
   std::cerr << "Try 'ponder --help' for more information.\n";
   std::exit(2);
-}
-
-std::optional<unsigned long long> wholeNumber(const std::string& text) {
-  if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return {};
-  errno = 0;
-  unsigned long long value = std::strtoull(text.c_str(), nullptr, 10);
-  if (errno == ERANGE) return {};
-  return value;
 }
 
 // The C library's getopt_long: --opt=value and --opt value, unambiguous
@@ -90,24 +79,16 @@ Options parseOptions(int argc, char** argv) {
         if (text.empty() || text == "|") usageError("--printer needs a path or |COMMAND");
         options.printer = {text, true};
         break;
-      case kSeed: {
-        auto seed = wholeNumber(text);
-        if (!seed || *seed > 4294967295ULL)
+      case kSeed:
+        options.calibration.seed = ponder::seedFromText(text);
+        if (!options.calibration.seed)
           usageError("--seed takes a whole number from 0 to 4294967295, not '" + text + "'");
-        options.calibration.seed = static_cast<std::uint32_t>(*seed);
         break;
-      }
-      case kTimeBase: {
-        char* end = nullptr;
-        errno = 0;
-        double base = std::strtod(text.c_str(), &end);
-        // The time base is kept in single precision, so it must fit there.
-        if (text.empty() || *end != '\0' || errno == ERANGE || !(base >= 1) ||
-            base > std::numeric_limits<float>::max())
+      case kTimeBase:
+        options.calibration.timeBase = ponder::timeBaseFromText(text);
+        if (!options.calibration.timeBase)
           usageError("--time-base takes a number of at least 1, not '" + text + "'");
-        options.calibration.timeBase = base;
         break;
-      }
       default:
         usageError("");
     }

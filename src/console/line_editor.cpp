@@ -18,10 +18,12 @@ bool isDeleteLast(const std::string& key) {
          (key.size() == 2 && static_cast<unsigned char>(key[1]) == keys::kScanLeft);
 }
 
+// Printable ASCII and the letters and signs of code page 437 above it, as
+// the terminal decodes them from its character set.
 bool isAccepted(const std::string& key) {
   if (key.size() != 1) return false;
   auto code = static_cast<unsigned char>(key[0]);
-  return code >= 32 && code <= 126;
+  return code >= 32 && code != 127;
 }
 
 int markColumn(const std::string& reply) {

@@ -22,14 +22,27 @@ void sleepThrough(Platform& platform, double deadline, Stop&& stop) {
   while (!stop() && platform.now() < deadline) platform.sleepUntil(deadline);
 }
 
+// A counting loop of limit `limit` that starts at `start`; returns when it is
+// due to end. Pauses that follow one another at once chain through here, so
+// that the time taken to wake from one is not added to the next, and a run of
+// pauses lasts the sum of their lengths.
+double pauseFrom(Platform& platform, double start, double limit) {
+  // Written as "not at least 1" so that a NaN limit makes no pause either.
+  double steps = !(limit >= 1.0) ? 0.0 : std::min(std::floor(limit), kMostSteps);
+  double deadline = start + steps * kStepSeconds;
+  if (steps > 0.0) sleepThrough(platform, deadline, [] { return false; });
+  return deadline;
+}
+
+void pauseUnits(Platform& platform, PacingState& pacing, int units) {
+  double end = platform.now();
+  for (int i = 0; i < units; ++i) end = pauseFrom(platform, end, pacing.timeBase);
+}
+
 }  // namespace
 
 void countingPause(Platform& platform, double limit) {
-  // Written as "not at least 1" so that a NaN limit makes no pause either.
-  double steps = !(limit >= 1.0) ? 0.0 : std::min(std::floor(limit), kMostSteps);
-  if (steps == 0.0) return;
-  double deadline = platform.now() + steps * kStepSeconds;
-  sleepThrough(platform, deadline, [] { return false; });
+  pauseFrom(platform, platform.now(), limit);
 }
 
 void pauseUnit(Platform& platform, PacingState& pacing) {
@@ -41,13 +54,11 @@ void pauseHalfUnit(Platform& platform, PacingState& pacing) {
 }
 
 void pauseTwoUnits(Platform& platform, PacingState& pacing) {
-  pauseUnit(platform, pacing);
-  pauseUnit(platform, pacing);
+  pauseUnits(platform, pacing, 2);
 }
 
 void pauseFourUnits(Platform& platform, PacingState& pacing) {
-  pauseTwoUnits(platform, pacing);
-  pauseTwoUnits(platform, pacing);
+  pauseUnits(platform, pacing, 4);
 }
 
 void thinkingPause(Platform& platform, PacingState& pacing) {
@@ -56,9 +67,9 @@ void thinkingPause(Platform& platform, PacingState& pacing) {
   // wait, so they get no pause, like -1 itself.
   double limit =
       typing < -1.0 ? 0.0 : (typing / 3.0 + std::sqrt(1.0 + typing)) * pacing.timeBase / 4000.0;
-  countingPause(platform, limit);
+  double end = pauseFrom(platform, platform.now(), limit);
   pacing.typingTime = 0;
-  pauseHalfUnit(platform, pacing);
+  pauseFrom(platform, end, pacing.timeBase / 2.0);
 }
 
 void lengthPause(Platform& platform, PacingState& pacing, std::string_view text) {
@@ -66,11 +77,11 @@ void lengthPause(Platform& platform, PacingState& pacing, std::string_view text)
 }
 
 void fadeOut(Platform& platform, PacingState& pacing) {
-  countingPause(platform, 5.0 * pacing.timeBase);
+  double end = pauseFrom(platform, platform.now(), 5.0 * pacing.timeBase);
   for (int k = 10; k <= 60; k += 2) {
     platform.screen().endLine();
     double cube = static_cast<double>(k) * k * k;
-    countingPause(platform, 2500.0 * pacing.timeBase / cube + pacing.timeBase / 7.0);
+    end = pauseFrom(platform, end, 2500.0 * pacing.timeBase / cube + pacing.timeBase / 7.0);
   }
 }
 

@@ -1,6 +1,7 @@
 #include "listing/html_renderer.h"
 
 #include <charconv>
+#include <cmath>
 
 #include "listing/reader.h"
 
@@ -39,8 +40,22 @@ body { margin: 0; padding: 0.25in 0; }
 
 void appendNumber(std::string& out, double value) {
   char buffer[32];
+#if defined(__cpp_lib_to_chars)
   auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 2);
   std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
+#else
+  // A C++ library without floating-point to_chars (the web edition's): whole
+  // hundredths through the integer one, which needs no locale either.
+  long long hundredths = std::llround(value * 100.0);
+  char* end = buffer;
+  if (hundredths < 0) *end++ = '-';
+  hundredths = hundredths < 0 ? -hundredths : hundredths;
+  end = std::to_chars(end, buffer + sizeof buffer - 3, hundredths / 100).ptr;
+  *end++ = '.';
+  *end++ = static_cast<char>('0' + hundredths % 100 / 10);
+  *end++ = static_cast<char>('0' + hundredths % 10);
+  std::string_view text(buffer, static_cast<std::size_t>(end - buffer));
+#endif
   // 12.50 -> 12.5, 12.00 -> 12
   while (text.back() == '0') text.remove_suffix(1);
   if (text.back() == '.') text.remove_suffix(1);

@@ -31,7 +31,7 @@ constexpr double kGoneWaitSeconds = 1;
 constexpr double kFinishWaitSeconds = 2;
 
 int errorNumberFor(int err) {
-  if (err == ENOSPC || err == EDQUOT) return kErrorOutOfPaper;
+  if (err == ENOSPC || err == EDQUOT || err == EFBIG) return kErrorOutOfPaper;
   return kErrorDeviceIo;
 }
 

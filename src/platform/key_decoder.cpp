@@ -1,5 +1,8 @@
 #include "platform/key_decoder.h"
 
+#include <algorithm>
+
+#include "platform/cp437.h"
 #include "platform/platform.h"
 
 namespace ponder {
@@ -7,26 +10,66 @@ namespace {
 
 constexpr char kEsc = '\x1b';
 
+// No key's control sequence is longer than this; a longer one is not a key.
+constexpr std::size_t kLongestControl = 32;
+
 std::string ext(unsigned char scan) {
   return keys::extended(scan);
 }
 
-// Length of a complete CSI (ESC [ ... final) or SS3 (ESC O x) sequence at the
-// start of `s`, 0 when it is not complete yet.
-std::size_t controlSequenceLength(std::string_view s) {
-  if (s.size() < 2) return 0;
-  if (s[1] == 'O') return s.size() >= 3 ? 3 : 0;
-  if (s[1] != '[') return 0;
-  for (std::size_t i = 2; i < s.size(); ++i) {
-    auto c = static_cast<unsigned char>(s[i]);
-    if (c >= 0x40 && c <= 0x7e && !(i == 2 && c == '[')) return i + 1;
+// What stands at the start of `s`, which begins with ESC, read as a CSI
+// (ESC [ parameters final) or SS3 (ESC O x) sequence.
+struct ControlScan {
+  enum Kind { none, incomplete, whole } kind = none;
+  std::size_t length = 0;  // bytes of a whole (or broken-off) sequence
+};
+
+ControlScan scanControl(std::string_view s) {
+  if (s.size() < 2) return {ControlScan::incomplete};
+  if (s[1] == 'O') {
+    if (s.size() < 3) return {ControlScan::incomplete};
+    auto c = static_cast<unsigned char>(s[2]);
+    return {ControlScan::whole, c >= 0x20 && c <= 0x7e ? 3u : 2u};
   }
+  if (s[1] != '[') return {};
+  std::size_t end = std::min(s.size(), kLongestControl);
+  for (std::size_t i = 2; i < end; ++i) {
+    auto c = static_cast<unsigned char>(s[i]);
+    if (i == 2 && c == '[') continue;  // the Linux console's function keys
+    if (c >= 0x40 && c <= 0x7e) return {ControlScan::whole, i + 1};
+    // Only parameter and intermediate bytes may stand before the final byte;
+    // anything else ends a broken sequence, which is swallowed up to there.
+    if (c < 0x20 || c > 0x3f) return {ControlScan::whole, i};
+  }
+  if (end == kLongestControl) return {ControlScan::whole, kLongestControl};
+  return {ControlScan::incomplete};
+}
+
+// Bytes of the UTF-8 character that `lead` starts, 0 when it starts none.
+std::size_t utf8Length(unsigned char lead) {
+  if (lead >= 0xc2 && lead <= 0xdf) return 2;
+  if (lead >= 0xe0 && lead <= 0xef) return 3;
+  if (lead >= 0xf0 && lead <= 0xf4) return 4;
   return 0;
+}
+
+bool isContinuation(char c) {
+  return (static_cast<unsigned char>(c) & 0xc0) == 0x80;
+}
+
+// Continuation bytes present after the lead of `s`, up to `length` - 1.
+std::size_t continuationsPresent(std::string_view s, std::size_t length) {
+  std::size_t i = 1;
+  while (i < length && i < s.size() && isContinuation(s[i])) ++i;
+  return i;
 }
 
 }  // namespace
 
-KeyDecoder::KeyDecoder(std::vector<KeySequence> sequences) : sequences_(std::move(sequences)) {}
+KeyDecoder::KeyDecoder(std::vector<KeySequence> sequences, InputCharset charset)
+    : sequences_(std::move(sequences)), charset_(charset) {
+  for (const auto& entry : sequences_) longest_ = std::max(longest_, entry.first.size());
+}
 
 std::vector<KeySequence> KeyDecoder::standardKeySequences() {
   // clang-format off
@@ -56,42 +99,95 @@ std::vector<KeySequence> KeyDecoder::standardKeySequences() {
   return table;
 }
 
-bool KeyDecoder::waitingForSequence() const {
-  if (buffer_.empty() || buffer_[0] != kEsc) return false;
-  for (const auto& [sequence, key] : sequences_)
-    if (sequence.size() > buffer_.size() && sequence.compare(0, buffer_.size(), buffer_) == 0)
-      return true;
-  // An unknown CSI or SS3 sequence still arriving.
-  return buffer_.size() >= 2 && (buffer_[1] == '[' || buffer_[1] == 'O') &&
-         controlSequenceLength(buffer_) == 0;
+void KeyDecoder::feed(std::string_view bytes) {
+  // Drop what has been read once it is the larger part, so that the buffer
+  // is moved a bounded number of times per byte.
+  if (start_ > 4096 && start_ * 2 > buffer_.size()) {
+    buffer_.erase(0, start_);
+    start_ = 0;
+  }
+  buffer_ += bytes;
 }
 
-std::string KeyDecoder::next(bool escapeTimedOut) {
-  if (buffer_.empty()) return {};
-  auto first = static_cast<unsigned char>(buffer_[0]);
-  if (first != static_cast<unsigned char>(kEsc)) {
-    buffer_.erase(0, 1);
-    if (first == '\r' || first == '\n') return std::string(1, keys::kEnter);
-    if (first == 127 || first == 8) return std::string(1, keys::kBackspace);
-    return std::string(1, static_cast<char>(first));
+void KeyDecoder::consume(std::size_t count) {
+  start_ += count;
+  if (start_ == buffer_.size()) {
+    buffer_.clear();
+    start_ = 0;
   }
+}
+
+bool KeyDecoder::waitingForSequence() const {
+  std::string_view s = rest();
+  if (s.empty()) return false;
+  auto first = static_cast<unsigned char>(s[0]);
+  if (first >= 0x80) {
+    if (!charset_.utf8) return false;
+    std::size_t length = utf8Length(first);
+    return length > s.size() && continuationsPresent(s, length) == s.size();
+  }
+  if (s[0] != kEsc) return false;
+  if (s.size() < longest_)
+    for (const auto& [sequence, key] : sequences_)
+      if (sequence.size() > s.size() && sequence.compare(0, s.size(), s) == 0) return true;
+  return scanControl(s).kind == ControlScan::incomplete;
+}
+
+std::string KeyDecoder::nextEscape(bool timedOut) {
+  std::string_view s = rest();
+  if (waitingForSequence() && !timedOut) return {};
   // The longest known sequence at the start of the buffer wins.
   const KeySequence* best = nullptr;
   for (const auto& entry : sequences_)
-    if (buffer_.compare(0, entry.first.size(), entry.first) == 0 &&
+    if (s.substr(0, entry.first.size()) == entry.first &&
         (!best || entry.first.size() > best->first.size()))
       best = &entry;
-  if (waitingForSequence() && !escapeTimedOut) return {};
   if (best) {
-    buffer_.erase(0, best->first.size());
+    consume(best->first.size());
     return best->second;
   }
-  if (std::size_t length = controlSequenceLength(buffer_); length > 0) {
-    buffer_.erase(0, length);
+  if (ControlScan scan = scanControl(s); scan.kind == ControlScan::whole) {
+    consume(scan.length);
     return ext(keys::kScanNone);
   }
-  buffer_.erase(0, 1);
+  consume(1);
   return std::string(1, keys::kEscape);
+}
+
+std::string KeyDecoder::next(bool timedOut) {
+  while (!empty()) {
+    std::string_view s = rest();
+    auto first = static_cast<unsigned char>(s[0]);
+    if (first == static_cast<unsigned char>(kEsc)) return nextEscape(timedOut);
+    if (first < 0x80) {
+      consume(1);
+      if (first == '\r' || first == '\n') return std::string(1, keys::kEnter);
+      if (first == 127 || first == 8) return std::string(1, keys::kBackspace);
+      return std::string(1, static_cast<char>(first));
+    }
+    int cp437 = -1;
+    if (!charset_.utf8) {
+      consume(1);
+      cp437 = charset_.high[first - 0x80];
+    } else {
+      std::size_t length = utf8Length(first);
+      std::size_t present = continuationsPresent(s, length);
+      if (length != 0 && present == s.size() && present < length && !timedOut)
+        return {};  // the rest of the character is still on its way
+      if (length == 0 || present < length) {
+        consume(present);  // a broken character is left out
+        continue;
+      }
+      char32_t c = first & (0x7f >> length);
+      for (std::size_t i = 1; i < length; ++i)
+        c = (c << 6) | (static_cast<unsigned char>(s[i]) & 0x3f);
+      consume(length);
+      cp437 = unicodeToCp437(c);
+    }
+    if (cp437 >= 0x80) return std::string(1, static_cast<char>(cp437));
+    // A character the code page lacks is left out, and the next one follows.
+  }
+  return {};
 }
 
 }  // namespace ponder

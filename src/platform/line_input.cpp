@@ -33,9 +33,21 @@ std::string lineInput(Platform& platform, std::string_view prompt) {
     auto [row, column] = places.back();
     places.pop_back();
     line.pop_back();
+    if (row < 1) return;  // scrolled off the top
     screen.moveCursor(row, column);
     screen.printText(" ");
     screen.moveCursor(row, column);
+  };
+  auto type = [&](const std::string& key) {
+    // The last cell of the bottom row scrolls the text area once it is
+    // written, and the places typed so far move up with it.
+    bool scrolls =
+        screen.cursorRow() == Screen::kScrollRows && screen.cursorColumn() == Screen::kColumns;
+    places.emplace_back(screen.cursorRow(), screen.cursorColumn());
+    line += key;
+    screen.printText(key);
+    if (scrolls)
+      for (auto& place : places) --place.first;
   };
   for (;;) {
     std::string key = platform.waitKey(kForever);
@@ -49,9 +61,7 @@ std::string lineInput(Platform& platform, std::string_view prompt) {
     } else if (key.size() == 1 && first == keys::kEscape) {
       while (!line.empty()) eraseLast();
     } else if (key.size() == 1 && first >= 32 && first != 127 && line.size() < kLongestLine) {
-      places.emplace_back(screen.cursorRow(), screen.cursorColumn());
-      line += key;
-      screen.printText(key);
+      type(key);
     }
   }
   screen.endLine();

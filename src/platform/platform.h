@@ -1,7 +1,8 @@
 #pragma once
 // The one narrow interface between the program and its host: screen, keyboard,
-// printer, clock and timer. Two implementations: the real terminal and an
-// in-memory one for tests. Every wait draws the screen first.
+// printer, clock and timer. Three implementations: the real terminal, the
+// browser (the web edition) and an in-memory one for tests. Every wait draws
+// the screen first.
 
 #include <functional>
 #include <limits>

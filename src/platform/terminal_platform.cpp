@@ -2,51 +2,56 @@
 
 #include <curses.h>
 #include <fcntl.h>
+#include <langinfo.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/timerfd.h>
 #include <term.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <clocale>
 #include <cmath>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <cwchar>
 
+#include "platform/cp437.h"
 #include "platform/device_printer_port.h"
 #include "platform/errors.h"
+#include "platform/local_clock.h"
 
 namespace ponder {
 namespace {
 
-constexpr double kEscapeWaitSeconds = 0.05;
+// How long a lone ESC waits for the rest of a key's sequence: ESCDELAY in
+// milliseconds, as terminfo programs read it, else this.
+constexpr double kDefaultEscapeDelay = 0.1;
 
-// A signal handler has no context to reach, so signals travel through this
-// self-pipe to the one place that waits: the terminal's wait loop.
-int gSignalPipe[2] = {-1, -1};
+// How long the last output may wait for a terminal that takes nothing.
+constexpr double kLeavingWriteSeconds = 2.0;
 
-void onSignal(int number) {
-  int saved = errno;
-  auto byte = static_cast<unsigned char>(number);
-  [[maybe_unused]] ssize_t n = ::write(gSignalPipe[1], &byte, 1);
-  errno = saved;
+// The signals whose default action ends the program; they end it here too,
+// once the terminal is restored. SIGPIPE and SIGXFSZ are ignored instead, so
+// that a gone spooler and a full file are write errors the printer reports.
+std::vector<int> terminatingSignals() {
+  std::vector<int> numbers = {SIGHUP,    SIGINT,  SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2,  SIGALRM,
+                              SIGVTALRM, SIGPROF, SIGXCPU, SIGIO,   SIGPWR,  SIGSTKFLT};
+  for (int number = SIGRTMIN; number <= SIGRTMAX; ++number) numbers.push_back(number);
+  return numbers;
 }
 
-constexpr int kCaughtSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGWINCH, SIGTSTP, SIGCONT};
-
-void installHandlers() {
-  struct sigaction action {};
-  action.sa_handler = onSignal;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  for (int number : kCaughtSignals) sigaction(number, &action, nullptr);
+std::vector<int> caughtSignals() {
+  std::vector<int> numbers = terminatingSignals();
+  for (int number : {SIGWINCH, SIGTSTP, SIGCONT}) numbers.push_back(number);
   signal(SIGPIPE, SIG_IGN);
-}
-
-void restoreHandlers() {
-  for (int number : kCaughtSignals) signal(number, SIG_DFL);
+  signal(SIGXFSZ, SIG_IGN);
+  return numbers;
 }
 
 // The terminal's own key strings, then the common ones.
@@ -76,6 +81,27 @@ std::vector<KeySequence> keySequences() {
   return table;
 }
 
+// What the terminal sends beyond ASCII, by the locale's character set.
+InputCharset localeCharset() {
+  InputCharset charset;
+  charset.utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  for (int byte = 0x80; byte <= 0xff && !charset.utf8; ++byte) {
+    std::wint_t c = std::btowc(byte);
+    charset.high[static_cast<std::size_t>(byte - 0x80)] =
+        static_cast<std::int16_t>(c == WEOF ? -1 : unicodeToCp437(static_cast<char32_t>(c)));
+  }
+  return charset;
+}
+
+double escapeDelay() {
+  const char* text = std::getenv("ESCDELAY");
+  if (text == nullptr || *text == '\0') return kDefaultEscapeDelay;
+  char* end = nullptr;
+  long milliseconds = std::strtol(text, &end, 10);
+  if (*end != '\0' || milliseconds < 0 || milliseconds > 60000) return kDefaultEscapeDelay;
+  return static_cast<double>(milliseconds) / 1000.0;
+}
+
 bool terminalSize(int& rows, int& width) {
   winsize size{};
   if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_row == 0) return false;
@@ -84,7 +110,9 @@ bool terminalSize(int& rows, int& width) {
   return true;
 }
 
-int checkedTerminal() {
+// Checks standard input and output and takes the locale's character set;
+// returns the descriptor terminfo is set up for.
+int preparedTerminal() {
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
     throw TerminalUnsuitable("standard input and output must be a terminal");
   int rows = 0, width = 0;
@@ -92,57 +120,104 @@ int checkedTerminal() {
   if (rows < Screen::kScrollRows || width < Screen::kColumns)
     throw TerminalUnsuitable("the terminal must be at least 80 columns by 24 rows (it is " +
                              std::to_string(width) + " by " + std::to_string(rows) + ")");
+  std::setlocale(LC_CTYPE, "");
   return STDOUT_FILENO;
 }
 
-std::tm localNow() {
-  std::time_t t = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&t, &local);
-  return local;
+// The terminal opened anew, so that its non-blocking writes change nothing
+// for the shell, which shares standard output's open file.
+int openOutput() {
+  const char* name = ttyname(STDOUT_FILENO);
+  int fd = name ? ::open(name, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC) : -1;
+  if (fd < 0) fd = ::open("/proc/self/fd/1", O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0)
+    throw TerminalUnsuitable(std::string("cannot open the terminal for writing: ") +
+                             std::strerror(errno));
+  return fd;
+}
+
+timespec timespecOf(double seconds) {
+  seconds = std::max(0.0, seconds);
+  double whole = std::floor(seconds);
+  timespec t{};
+  t.tv_sec = static_cast<time_t>(whole);
+  t.tv_nsec = std::min(999999999L, static_cast<long>((seconds - whole) * 1e9));
+  return t;
 }
 
 }  // namespace
 
 TerminalPlatform::TerminalPlatform(const ListingDestination& printer, ListingReport& report)
-    : renderer_(checkedTerminal()), decoder_(keySequences()) {
+    : renderer_(preparedTerminal()),
+      decoder_(keySequences(), localeCharset()),
+      signals_(caughtSignals()),
+      out_(openOutput()),
+      clock_(::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC)),
+      escapeDelay_(escapeDelay()) {
   printer_ = std::make_unique<Printer>(
       std::make_unique<DevicePrinterPort>(printer, report, [this] { actOnSignals(); }));
-  if (::pipe2(gSignalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
-    throw TerminalUnsuitable(std::string("pipe: ") + std::strerror(errno));
-  tcgetattr(STDIN_FILENO, &saved_);
-  installHandlers();
+  if (tcgetattr(STDIN_FILENO, &saved_) != 0)
+    throw TerminalUnsuitable(std::string("cannot read the terminal's settings: ") +
+                             std::strerror(errno));
+  signals_.armFaultRestore(STDIN_FILENO, saved_, out_, TerminalRenderer::modeReset());
   querySize();
-  enterRawMode();
+  if (!enterRawMode(TCSAFLUSH))
+    throw TerminalUnsuitable(std::string("cannot set the terminal's settings: ") +
+                             std::strerror(errno));
   renderer_.begin();
 }
 
 TerminalPlatform::~TerminalPlatform() {
-  // The listing is written through already; closing hands a spooler its end.
   leaveRawMode();
-  restoreHandlers();
-  ::close(gSignalPipe[0]);
-  ::close(gSignalPipe[1]);
-  gSignalPipe[0] = gSignalPipe[1] = -1;
+  // The listing is written through already; closing hands a spooler its end.
+  printer_.reset();
+  ::close(out_);
+  if (clock_ >= 0) ::close(clock_);
+  // A signal that ends the program ends it now, as its default action would
+  // have, with the terminal restored.
+  if (int number = endingSignal(); number != 0) {
+    std::fflush(nullptr);
+    signal(number, SIG_DFL);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, number);
+    pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+    raise(number);
+  }
 }
 
-void TerminalPlatform::enterRawMode() {
+int TerminalPlatform::endingSignal() const {
+  for (int number : terminatingSignals())
+    if (signals_.caughtAt(number) != 0) return number;
+  return 0;
+}
+
+void TerminalPlatform::endIfSignalled() {
+  if (int number = endingSignal(); number != 0) throw ProgramExit(128 + number);
+}
+
+bool TerminalPlatform::enterRawMode(int when) {
   termios raw = saved_;
   // Keys one at a time, no echo; Ctrl-C and Ctrl-Z still raise their signals.
   raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
   raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | ISTRIP);
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
-  tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw);
+  if (tcsetattr(STDIN_FILENO, when, &raw) != 0) return false;
   raw_ = true;
+  return true;
 }
 
 void TerminalPlatform::leaveRawMode() {
   if (!raw_) return;
-  present();  // what was written since the last wait must still be seen
+  renderer_.draw(screen_, rows_, columns_);  // what was written since the last wait
   renderer_.end(screen_, rows_);
-  tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved_);
+  writeOut(true);
   raw_ = false;
+  // A terminal that has gone away (EIO) has nothing left to restore.
+  if (tcsetattr(STDIN_FILENO, TCSANOW, &saved_) != 0 && errno != EIO)
+    std::fprintf(stderr, "ponder: cannot restore the terminal's settings: %s\n",
+                 std::strerror(errno));
 }
 
 void TerminalPlatform::querySize() {
@@ -156,34 +231,81 @@ void TerminalPlatform::querySize() {
 
 void TerminalPlatform::present() {
   renderer_.draw(screen_, rows_, columns_);
+  writeOut(false);
+}
+
+void TerminalPlatform::writeOut(bool leaving) {
+  unwritten_ += renderer_.takeOutput();
+  double giveUp = now() + kLeavingWriteSeconds;
+  std::size_t done = 0;
+  while (done < unwritten_.size()) {
+    ssize_t n = ::write(out_, unwritten_.data() + done, unwritten_.size() - done);
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      if (!leaving) endIfSignalled();
+      double current = now();
+      if (leaving && (current >= giveUp || endingSignal() != 0)) break;
+      pollfd fds[2] = {{out_, POLLOUT, 0}, {signals_.wakeFd(), POLLIN, 0}};
+      timespec bound = timespecOf(giveUp - current);
+      ::ppoll(fds, 2, leaving ? &bound : nullptr, nullptr);
+      if (fds[1].revents & POLLIN) signals_.drainWake();
+      continue;
+    }
+    // The terminal has gone: nothing more can be shown.
+    unwritten_.clear();
+    if (leaving) return;
+    endIfSignalled();
+    throw ProgramExit(1, "the terminal has closed");
+  }
+  unwritten_.clear();
 }
 
 void TerminalPlatform::suspend() {
-  leaveRawMode();
-  signal(SIGTSTP, SIG_DFL);
-  raise(SIGTSTP);  // stops here until the shell continues us
-  installHandlers();
-  enterRawMode();
+  {
+    // Restoring the terminal must not stop on SIGTTOU: the shell may have
+    // taken the terminal back already (under make, which stops first), and a
+    // stop there would be followed by a second one after "fg".
+    BlockedSignal noStopOnOutput(SIGTTOU);
+    leaveRawMode();
+  }
+  // A continue that came meanwhile has undone the stop already.
+  if (signals_.caughtAt(SIGCONT) == 0) {
+    signals_.useDefault(SIGTSTP);
+    raise(SIGTSTP);  // stops here until the shell continues us
+    signals_.catchAgain(SIGTSTP);
+  }
+  resume();
+}
+
+void TerminalPlatform::resume() {
+  signals_.take(SIGCONT);
+  // In the background this stops on SIGTTOU until the shell brings the
+  // program to the foreground; then raw mode is back, whoever stopped us.
+  if (!enterRawMode(TCSANOW))
+    throw ProgramExit(1,
+                      std::string("cannot set the terminal's settings: ") + std::strerror(errno));
   renderer_.begin();
   querySize();
   present();
 }
 
 void TerminalPlatform::actOnSignals() {
-  unsigned char number = 0;
-  while (::read(gSignalPipe[0], &number, 1) == 1) {
-    switch (number) {
-      case SIGWINCH:
-      case SIGCONT:
-        querySize();
-        present();
-        break;
-      case SIGTSTP:
-        suspend();
-        break;
-      default:
-        throw ProgramExit(128 + number);
-    }
+  signals_.drainWake();
+  endIfSignalled();
+  std::uint32_t stop = signals_.take(SIGTSTP);
+  std::uint32_t resumed = signals_.caughtAt(SIGCONT);
+  if (stop > resumed) {
+    suspend();
+  } else if (resumed != 0) {
+    signals_.take(SIGWINCH);
+    resume();
+  } else if (signals_.take(SIGWINCH) != 0) {
+    querySize();
+    present();
   }
 }
 
@@ -196,14 +318,17 @@ void TerminalPlatform::readInput() {
     return;
   }
   if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
+  endIfSignalled();
   throw ProgramExit(1, "the terminal has closed");
 }
 
 std::string TerminalPlatform::waitFor(double deadline, bool forKey) {
   present();
   for (;;) {
+    // Signals are acted on by their flags, whatever woke the wait.
+    actOnSignals();
     if (forKey) {
-      bool timedOut = now() - lastInputAt_ >= kEscapeWaitSeconds;
+      bool timedOut = now() - lastInputAt_ >= escapeDelay_;
       if (std::string key = decoder_.next(timedOut); !key.empty()) return key;
     }
     double current = now();
@@ -215,18 +340,33 @@ std::string TerminalPlatform::waitFor(double deadline, bool forKey) {
     if (current >= deadline) return {};
     double wake = deadline;
     if (timerHandler_) wake = std::min(wake, timerDue_);
-    if (forKey && decoder_.waitingForSequence())
-      wake = std::min(wake, lastInputAt_ + kEscapeWaitSeconds);
-    int timeout = -1;
-    if (std::isfinite(wake))
-      timeout = static_cast<int>(std::ceil(std::max(0.0, wake - current) * 1000.0));
-    pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {gSignalPipe[0], POLLIN, 0}};
-    int ready = ::poll(fds, 2, timeout);
-    if (ready < 0 && errno != EINTR) throw ProgramExit(1, "the terminal has closed");
-    if (ready <= 0) continue;
-    if (fds[1].revents & POLLIN) actOnSignals();
-    if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) readInput();
+    if (forKey && decoder_.waitingForSequence()) wake = std::min(wake, lastInputAt_ + escapeDelay_);
+    if (waitForInput(wake)) readInput();
   }
+}
+
+bool TerminalPlatform::waitForInput(double deadline) {
+  pollfd fds[3] = {{STDIN_FILENO, POLLIN, 0}, {signals_.wakeFd(), POLLIN, 0}, {clock_, POLLIN, 0}};
+  int ready = 0;
+  if (clock_ >= 0) {
+    // Poll's own time-out runs late by up to a thousandth of its length; a
+    // timer descriptor wakes at its deadline. now() reads the same clock.
+    itimerspec due{};
+    if (std::isfinite(deadline)) due.it_value = timespecOf(deadline);
+    if (timerfd_settime(clock_, TFD_TIMER_ABSTIME, &due, nullptr) != 0)
+      throw ProgramExit(1, std::string("cannot set the timer: ") + std::strerror(errno));
+    ready = ::ppoll(fds, 3, nullptr, nullptr);
+    std::uint64_t expirations = 0;
+    if (ready > 0 && (fds[2].revents & POLLIN) &&
+        ::read(clock_, &expirations, sizeof expirations) < 0 && errno != EAGAIN)
+      throw ProgramExit(1, std::string("cannot read the timer: ") + std::strerror(errno));
+  } else {
+    timespec timeout = timespecOf(deadline - now());
+    ready = ::ppoll(fds, 2, std::isfinite(deadline) ? &timeout : nullptr, nullptr);
+  }
+  if (ready < 0 && errno != EINTR)
+    throw ProgramExit(1, std::string("cannot wait for the terminal: ") + std::strerror(errno));
+  return ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR));
 }
 
 void TerminalPlatform::discardTypedKeys() {
@@ -249,22 +389,15 @@ double TerminalPlatform::now() {
 }
 
 std::string TerminalPlatform::dateText() {
-  std::tm t = localNow();
-  char text[16];
-  std::strftime(text, sizeof text, "%m-%d-%Y", &t);
-  return text;
+  return localDateText();
 }
 
 std::string TerminalPlatform::timeText() {
-  std::tm t = localNow();
-  char text[16];
-  std::strftime(text, sizeof text, "%H:%M:%S", &t);
-  return text;
+  return localTimeText();
 }
 
 double TerminalPlatform::secondsSinceMidnight() {
-  std::tm t = localNow();
-  return t.tm_hour * 3600.0 + t.tm_min * 60.0 + t.tm_sec;
+  return localSecondsSinceMidnight();
 }
 
 void TerminalPlatform::startTimer(std::function<void()> handler) {

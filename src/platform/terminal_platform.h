@@ -1,7 +1,9 @@
 #pragma once
 // The real terminal: the screen model drawn through terminfo, raw keys decoded
-// from the terminal's bytes, the listing through a DevicePrinterPort, the
-// system clock. The terminal is restored when the object goes away.
+// from the terminal's bytes by the locale's character set, the listing through
+// a DevicePrinterPort, the system clock. The terminal is restored when the
+// object goes away, and after it has been restored a terminating signal that
+// was caught ends the program by that signal's default action.
 
 #include <termios.h>
 
@@ -13,6 +15,7 @@
 #include "platform/device_printer_port.h"
 #include "platform/key_decoder.h"
 #include "platform/platform.h"
+#include "platform/signal_flags.h"
 #include "platform/terminal_renderer.h"
 
 namespace ponder {
@@ -25,8 +28,9 @@ class TerminalUnsuitable : public std::runtime_error {
 
 class TerminalPlatform : public Platform {
  public:
-  // Takes over the terminal on standard input and output. Throws
-  // TerminalUnsuitable when they are not a terminal of at least 80 x 24.
+  // Takes over the terminal on standard input and output, taking the
+  // character set from the locale (LC_CTYPE). Throws TerminalUnsuitable when
+  // they are not a terminal of at least 80 x 24 that can move the cursor.
   // `report` tells how the listing fared; it must outlive the platform.
   TerminalPlatform(const ListingDestination& printer, ListingReport& report);
   ~TerminalPlatform() override;
@@ -51,21 +55,38 @@ class TerminalPlatform : public Platform {
  private:
   // Waits until `deadline`, a key (when `forKey`), or a timer tick (when not).
   std::string waitFor(double deadline, bool forKey);
+  // Sleeps until input or a signal comes or the clock reaches `deadline`
+  // (to the nanosecond); true when input is waiting.
+  bool waitForInput(double deadline);
   void readInput();
   void actOnSignals();
-  void enterRawMode();
+  // The first signal caught that ends the program, 0 when none.
+  int endingSignal() const;
+  // Throws ProgramExit when a signal that ends the program has come.
+  void endIfSignalled();
+  bool enterRawMode(int when);
   void leaveRawMode();
   void suspend();
+  void resume();
   void querySize();
+  // Writes what the renderer built. It waits while the terminal takes nothing,
+  // but never past a signal that ends the program; once `leaving`, not past
+  // a short bound either, and it never throws.
+  void writeOut(bool leaving);
 
   Screen screen_;
-  std::unique_ptr<Printer> printer_;
   TerminalRenderer renderer_;
   KeyDecoder decoder_;
+  SignalFlags signals_;
+  std::unique_ptr<Printer> printer_;
+  int out_ = -1;    // the terminal opened for this program's writes alone
+  int clock_ = -1;  // a timer descriptor for the waits, -1 when there is none
+  std::string unwritten_;
   termios saved_{};
   bool raw_ = false;
   int rows_ = 24;
   int columns_ = 80;
+  double escapeDelay_ = 0.1;
   double lastInputAt_ = 0;
   std::function<void()> timerHandler_;
   double timerDue_ = 0;

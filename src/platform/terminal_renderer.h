@@ -1,11 +1,13 @@
 #pragma once
 // Draws the screen model on a real terminal through terminfo, at the terminal's
 // top-left corner, row by row where something changed. Rows 1 to 24 are drawn;
-// row 25 of the model is never written by the program.
+// row 25 of the model is never written by the program. The renderer only
+// builds the bytes; its owner writes them, so that a terminal that stops
+// reading cannot hold the program.
 
 #include <array>
-#include <cstdio>
 #include <string>
+#include <utility>
 
 #include "platform/screen.h"
 
@@ -14,7 +16,8 @@ namespace ponder {
 class TerminalRenderer {
  public:
   // Sets up terminfo for the terminal on `fd`; throws std::runtime_error when
-  // the terminal type is unknown.
+  // the terminal type is unknown or cannot move the cursor and clear the
+  // screen. Cells are drawn by the character set of the current locale.
   explicit TerminalRenderer(int fd);
 
   // Brings the terminal up to date with `screen` (everything, after a resize or
@@ -27,12 +30,23 @@ class TerminalRenderer {
   // Leaves the last screen visible with the cursor below its text, cursor shown.
   void end(const Screen& screen, int rows);
 
+  // Attributes off, cursor shown, keypad keys off: what a fault leaves with.
+  static std::string modeReset();
+
+  // The bytes built since the last take.
+  std::string takeOutput() { return std::exchange(out_, {}); }
+
+  // What a cell holding the code-page-437 `byte` shows: the character itself
+  // where the locale's character set has it, else the nearest ASCII.
+  static std::string glyph(unsigned char byte);
+
  private:
   void put(const char* capability);
   void moveTo(int row, int column);  // 0-based
-  void flush() { std::fflush(out_); }
 
-  std::FILE* out_;
+  std::string out_;
+  std::array<std::string, 256> glyphs_;
+  bool clearsToEnd_ = false;
   std::array<std::string, Screen::kScrollRows> drawn_;
   bool valid_ = false;
   bool tooSmallShown_ = false;

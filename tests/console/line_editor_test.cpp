@@ -92,12 +92,18 @@ TEST(ReadReply, RepliesAndTypingMeasures) {
                             {keys::extended(keys::kScanF1)},
                             {"\t"},
                             {"\x1b"},
-                            {"\x7f"},
-                            {"\x80"},
-                            {"\xe9"},
-                            {"\xff"}} +
+                            {"\x7f"}} +
            typed("y") + enter(),
        "xy", -1},
+      // The terminal gives letters beyond ASCII as their code-page-437 bytes,
+      // one key and one character each.
+      {"letters of the code page",
+       typed("caf\x82 Gr\x81\xe1"
+             "e") +
+           enter(),
+       "caf\x82 Gr\x81\xe1"
+       "e",
+       -1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -19,14 +19,9 @@ namespace {
 using ponder::e2e::PtySession;
 using ponder::e2e::readFile;
 
-class ListingEndToEnd : public ::testing::Test {
+class ListingEndToEnd : public ponder::e2e::ScratchTest {
  protected:
-  std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                              ("ponder-listing-e2e-" + std::to_string(getpid()) + "-" +
-                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
   std::filesystem::path errors = dir / "stderr";
-  void SetUp() override { std::filesystem::create_directories(dir); }
-  void TearDown() override { std::filesystem::remove_all(dir); }
 
   // The program in `dir`, its standard error kept in a file to be read exactly.
   std::unique_ptr<PtySession> start(const std::vector<std::string>& options) {
@@ -113,7 +108,10 @@ TEST_F(ListingEndToEnd, SpoolerCommandThatCannotRunIsAskedAbout) {
   ASSERT_TRUE(session->waitFor(question)) << session->screenText();
   session->type("n\r");
   ASSERT_TRUE(session->waitFor("Returning to your program run..."));
-  EXPECT_EQ(finish(*session), 0);
+  // "bye" ends the conversation whether "nothing much" is the first reply or
+  // the second.
+  session->type("nothing much\rbye\r");
+  EXPECT_EQ(session->waitExit(20), 0) << session->screenText();
   EXPECT_EQ(readFile(errors),
             "ponder: the listing could not be opened: the shell could not run "
             "'no-such-spooler-anywhere' (exited with status 127)\n");

@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -73,6 +74,78 @@ class PtySession {
     return text;
   }
 
+  // The cursor's place, 0-based.
+  VTermPos cursor() {
+    VTermPos pos{};
+    vterm_state_get_cursorpos(vterm_obtain_state(vterm_), &pos);
+    return pos;
+  }
+
+  // Gives the terminal a new size, as a window resized by its user: the
+  // program gets SIGWINCH, and the emulator starts blank, so only what the
+  // program draws again is seen.
+  void resize(int rows, int cols) {
+    winsize size{};
+    size.ws_row = static_cast<unsigned short>(rows);
+    size.ws_col = static_cast<unsigned short>(cols);
+    ioctl(master_, TIOCSWINSZ, &size);
+    blank(rows, cols);
+  }
+
+  // Forgets what the emulator shows, as a terminal whose screen is wiped.
+  void blank(int rows, int cols) {
+    vterm_free(vterm_);
+    vterm_ = vterm_new(rows, cols);
+    rows_ = rows;
+    cols_ = cols;
+    vterm_set_utf8(vterm_, 1);
+    screen_ = vterm_obtain_screen(vterm_);
+    vterm_screen_reset(screen_, 1);
+  }
+  void blank() { blank(rows_, cols_); }
+
+  // Reads output until `done` holds; false after `seconds`.
+  bool waitUntil(const std::function<bool()>& done, double seconds = 10) {
+    auto end = Clock::now() + std::chrono::duration<double>(seconds);
+    while (!done()) {
+      if (Clock::now() > end || !pump(50)) return done();
+    }
+    return true;
+  }
+
+  // Writes what the terminal takes of `bytes` without waiting; the count.
+  std::size_t typeWhatFits(const std::string& bytes) {
+    pollfd p{master_, POLLOUT, 0};
+    if (poll(&p, 1, 0) <= 0) return 0;
+    int flags = fcntl(master_, F_GETFL);
+    fcntl(master_, F_SETFL, flags | O_NONBLOCK);
+    ssize_t n = write(master_, bytes.data(), bytes.size());
+    fcntl(master_, F_SETFL, flags);
+    return n > 0 ? static_cast<std::size_t>(n) : 0;
+  }
+
+  // Waits for the program to end without reading its output, as a terminal
+  // that has stopped reading; the exit status, or -1 on time-out.
+  int waitExitWithoutReading(double seconds) {
+    auto end = Clock::now() + std::chrono::duration<double>(seconds);
+    while (Clock::now() < end) {
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        exited_ = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      }
+      usleep(10000);
+    }
+    return -1;
+  }
+
+  // Whether the terminal reads keys one at a time without echo.
+  bool rawMode() {
+    termios now{};
+    tcgetattr(master_, &now);
+    return (now.c_lflag & (ICANON | ECHO)) == 0;
+  }
+
   std::string screenText() {
     std::string all;
     for (int r = 0; r < rows_; ++r) all += row(r) + "\n";
@@ -131,6 +204,18 @@ class PtySession {
   pid_t pid_ = -1;
   bool exited_ = false;
   termios before_{};
+};
+
+// A test with a scratch folder of its own, removed afterwards.
+class ScratchTest : public ::testing::Test {
+ protected:
+  std::filesystem::path dir =
+      std::filesystem::temp_directory_path() /
+      ("ponder-e2e-" + std::to_string(getpid()) + "-" +
+       ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name() + "-" +
+       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  void SetUp() override { std::filesystem::create_directories(dir); }
+  void TearDown() override { std::filesystem::remove_all(dir); }
 };
 
 inline std::string readFile(const std::filesystem::path& path) {

@@ -14,14 +14,9 @@ namespace {
 using ponder::e2e::PtySession;
 using ponder::e2e::readFile;
 
-class TerminalEndToEnd : public ::testing::Test {
+class TerminalEndToEnd : public ponder::e2e::ScratchTest {
  protected:
-  std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                              ("ponder-e2e-" + std::to_string(getpid()) + "-" +
-                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
   std::filesystem::path listing = dir / "listing.prn";
-  void SetUp() override { std::filesystem::create_directories(dir); }
-  void TearDown() override { std::filesystem::remove_all(dir); }
   std::vector<std::string> args() {
     return {PONDER_BINARY, "--seed", "7", "--time-base", "1", "--printer", listing.string()};
   }

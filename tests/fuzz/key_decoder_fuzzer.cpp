@@ -1,5 +1,6 @@
 // Arbitrary terminal bytes through the key decoder, fed in pieces and read
-// with and without the escape time-out: every key is a PC key, nothing is
+// with and without the escape time-out: every key is a PC key (characters
+// beyond ASCII as code page 437 bytes, those it lacks left out), nothing is
 // returned while the decoder says it waits for more, and once the time-out
 // has passed every byte is decoded.
 
@@ -39,10 +40,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::string key; !(key = decoder.next(timedOut)).empty();) checkKey(key);
     if (!timedOut && !decoder.empty() && !decoder.waitingForSequence()) std::abort();
   }
-  // After the time-out each call takes at least one byte.
+  // After the time-out each call takes at least one byte; it returns no key
+  // only when the rest were characters the code page lacks, left out.
   std::size_t calls = 0;
   while (!decoder.empty()) {
-    checkKey(decoder.next(true));
+    const std::string key = decoder.next(true);
+    if (key.empty() ? !decoder.empty() : (checkKey(key), false)) std::abort();
     if (++calls > bytes.size()) std::abort();
   }
   return 0;

@@ -1,6 +1,7 @@
 // Arbitrary keys through the reply editor, reply after reply until the keys
-// run out: every reply is at most 76 printable characters, the typing measure
-// stays within its cap, and the cursor stays on the screen.
+// run out: every reply is at most 76 printable characters (ASCII or code page
+// 437 above it), the typing measure stays within its cap, and the cursor stays
+// on the screen.
 
 #include <cstddef>
 #include <cstdint>
@@ -28,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const std::string reply = ponder::readReply(platform, pacing);
       if (reply.size() > 76) std::abort();
       for (char c : reply)
-        if (c < 32 || c > 126) std::abort();
+        if (static_cast<unsigned char>(c) < 32 || c == 127) std::abort();
       if (pacing.typingTime > 12 * pacing.timeBase) std::abort();
       if (screen.cursorRow() < 1 || screen.cursorRow() > ponder::Screen::kScrollRows) std::abort();
     }

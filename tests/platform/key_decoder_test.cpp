@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/cp437.h"
 #include "platform/platform.h"
 
 namespace ponder {
@@ -37,12 +38,17 @@ TEST(KeyDecoder, DecodesTerminalBytesIntoPcKeys) {
       {"\x1bx", "\x1b|x|"},
       // An unknown sequence is swallowed whole, not typed as letters.
       {"\x1b[1;5Cz", keys::extended(0) + "|z|"},
-      {"\t\xe9", "\t|\xe9|"},
+      // Beyond ASCII, UTF-8 characters become their code-page-437 bytes; those
+      // the code page lacks (emoji, the euro sign) and broken bytes are left
+      // out, and the rest of the input still comes through.
+      {"caf\xc3\xa9 \xc3\x89", "c|a|f|\x82| |\x90|"},
+      {"a\xf0\x9f\x98\x80" "b\xe2\x82\xac" "c", "a|b|c|"},
+      {"\xc3x\xa9y\xe9", "x|y|"},
   };
   for (const auto& c : cases) EXPECT_EQ(decodeAll(c.bytes), c.keys) << c.bytes;
 }
 
-TEST(KeyDecoder, WaitsForTheRestOfASequenceUntilTimedOut) {
+TEST(KeyDecoder, WaitsForTheRestOfAKeyUntilTimedOut) {
   KeyDecoder decoder(KeyDecoder::standardKeySequences());
   decoder.feed("\x1b");
   EXPECT_TRUE(decoder.waitingForSequence());
@@ -51,6 +57,17 @@ TEST(KeyDecoder, WaitsForTheRestOfASequenceUntilTimedOut) {
   EXPECT_EQ(decoder.next(false), "");
   decoder.feed("D");
   EXPECT_EQ(decoder.next(false), keys::extended(75));
+  EXPECT_TRUE(decoder.empty());
+  // A UTF-8 character split across two reads.
+  decoder.feed("\xc3");
+  EXPECT_TRUE(decoder.waitingForSequence());
+  EXPECT_EQ(decoder.next(false), "");
+  decoder.feed("\xbc");
+  EXPECT_EQ(decoder.next(false), "\x81");
+  // A character that never gets its rest is left out once the wait is over.
+  decoder.feed("\xe2\x82");
+  EXPECT_EQ(decoder.next(false), "");
+  EXPECT_EQ(decoder.next(true), "");
   EXPECT_TRUE(decoder.empty());
 }
 
@@ -68,6 +85,49 @@ TEST(KeyDecoder, TerminalsOwnSequencesComeFirst) {
   EXPECT_EQ(decoder.next(true), keys::extended(keys::kScanRight));
   EXPECT_EQ(decoder.next(true), keys::extended(keys::kScanF1));
   EXPECT_TRUE(decoder.empty());
+}
+
+TEST(KeyDecoder, LongestKnownSequenceWinsOverItsPrefix) {
+  const std::string shortKey = keys::extended(keys::kScanUp);
+  const std::string longKey = keys::extended(keys::kScanHome);
+  KeyDecoder decoder({{"\x1b[1", shortKey}, {"\x1b[1~", longKey}});
+  decoder.feed("\x1b[1");
+  EXPECT_EQ(decoder.next(false), "") << "the longer one may still be arriving";
+  decoder.feed("~\x1b[1x");
+  EXPECT_EQ(decoder.next(false), longKey);
+  EXPECT_EQ(decoder.next(false), shortKey);
+  EXPECT_EQ(decoder.next(false), "x");
+  decoder.feed("\x1b[1");
+  EXPECT_EQ(decoder.next(true), shortKey);
+}
+
+TEST(KeyDecoder, SingleByteCharsetGoesThroughItsTable) {
+  InputCharset latin1{false, {}};
+  // The table the terminal builds from the locale: ISO 8859-1 is Unicode's first 256.
+  for (int byte = 0x80; byte <= 0xff; ++byte)
+    latin1.high[byte - 0x80] =
+        static_cast<std::int16_t>(unicodeToCp437(static_cast<char32_t>(byte)));
+  KeyDecoder decoder(KeyDecoder::standardKeySequences(), latin1);
+  decoder.feed("tr\xe8s \xa4\xdf");
+  std::string seen;
+  for (std::string key; !(key = decoder.next(true)).empty();) seen += key;
+  EXPECT_EQ(seen, "tr\x8as \xe1");
+}
+
+TEST(KeyDecoder, OverlongControlSequenceIsNotWaitedFor) {
+  // Pasted text with an escape that never ends: the decoder gives up on it
+  // after the longest a key could be, rather than waiting for more and more.
+  KeyDecoder decoder(KeyDecoder::standardKeySequences());
+  decoder.feed("\x1b[" + std::string(100, '1') + "x");
+  EXPECT_FALSE(decoder.waitingForSequence());
+  EXPECT_EQ(decoder.next(false), keys::extended(0));
+  std::string seen;
+  for (std::string key; !(key = decoder.next(false)).empty();) seen += key;
+  EXPECT_EQ(seen, std::string(70, '1') + "x");
+  // A control code inside a sequence ends it, and counts as itself.
+  decoder.feed("\x1b[12\r");
+  EXPECT_EQ(decoder.next(false), keys::extended(0));
+  EXPECT_EQ(decoder.next(false), "\r");
 }
 
 }  // namespace

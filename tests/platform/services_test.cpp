@@ -72,6 +72,22 @@ TEST(LineInput, ShowsPromptAndTypingAndEndsTheLine) {
   EXPECT_EQ(erased.screen().rowTrimmed(1), "? a");
 }
 
+TEST(LineInput, EscapeErasesAnAnswerThatWrappedAndScrolled) {
+  MemoryPlatform platform;
+  Screen& screen = platform.screen();
+  screen.moveCursor(23, 1);
+  screen.printText("above");
+  screen.endLine();
+  // The answer passes column 80 of the bottom row, so the text area scrolls
+  // and the first part of the answer moves up with the prompt.
+  for (int i = 0; i < 90; ++i) platform.pressKey(i < 73 ? "k" : "w");
+  for (const char* key : {"\x1b", "y", "\r"}) platform.pressKey(key);
+  EXPECT_EQ(lineInput(platform, "Go on"), "y");
+  EXPECT_EQ(screen.rowTrimmed(22), "above");
+  EXPECT_EQ(screen.rowTrimmed(23), "Go on? y");
+  EXPECT_EQ(screen.rowTrimmed(24), "");
+}
+
 TEST(LineInput, KeepsAtMost255Characters) {
   MemoryPlatform platform;
   platform.typeLine(std::string(300, 'k'));

@@ -1,0 +1,17 @@
+#pragma once
+// The host settings around a conversation read from text, by the same rules in
+// every edition: the terminal's command line and the page's address.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace ponder {
+
+// A seed: a whole number from 0 to 4294967295, digits only.
+std::optional<std::uint32_t> seedFromText(const std::string& text);
+
+// A time base: a number of at least 1 that single precision can hold.
+std::optional<double> timeBaseFromText(const std::string& text);
+
+}  // namespace ponder

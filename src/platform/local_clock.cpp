@@ -1,0 +1,37 @@
+#include "platform/local_clock.h"
+
+#include <ctime>
+
+namespace ponder {
+namespace {
+
+std::tm localNow() {
+  std::time_t t = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&t, &local);
+  return local;
+}
+
+std::string formatted(const char* format) {
+  std::tm t = localNow();
+  char text[16];
+  std::strftime(text, sizeof text, format, &t);
+  return text;
+}
+
+}  // namespace
+
+std::string localDateText() {
+  return formatted("%m-%d-%Y");
+}
+
+std::string localTimeText() {
+  return formatted("%H:%M:%S");
+}
+
+double localSecondsSinceMidnight() {
+  std::tm t = localNow();
+  return t.tm_hour * 3600.0 + t.tm_min * 60.0 + t.tm_sec;
+}
+
+}  // namespace ponder

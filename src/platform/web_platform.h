@@ -1,0 +1,73 @@
+#pragma once
+// The browser: the screen model drawn as a grid of text cells in the page,
+// keys from the page's key events, the listing kept in the browser's own
+// storage, the browser's clock. Every wait suspends the module until a key, a
+// page command or the deadline's timer resumes it, so the page's main thread
+// is idle meanwhile. Built only by the web edition (emscripten); the page's
+// script (web/page.js) provides the other side of each call.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/screen_narrator.h"
+
+namespace ponder {
+
+// Printer bytes appended to the browser's storage line by line, kept across
+// reloads. Storage that is full or refused is a full disk (error 27).
+class WebPrinterPort : public PrinterPort {
+ public:
+  void write(std::string_view bytes) override;
+};
+
+class WebPlatform : public Platform {
+ public:
+  // Renders the stored listing bytes as one HTML document for reading.
+  using ListingRenderer = std::function<std::string(std::string_view listing)>;
+
+  explicit WebPlatform(ListingRenderer renderListing = {});
+
+  Screen& screen() override { return screen_; }
+  Printer& printer() override { return printer_; }
+  void discardTypedKeys() override;
+  std::string waitKey(double deadline) override;
+  double now() override;
+  void sleepUntil(double deadline) override;
+  std::string dateText() override;
+  std::string timeText() override;
+  double secondsSinceMidnight() override;
+  void startTimer(std::function<void()> handler) override;
+  void stopTimer() override { timerHandler_ = nullptr; }
+
+  // After the conversation: draws the last screen, tells its last lines, shows
+  // `message` (if any) and the "Talk again" button, and waits, serving "Read
+  // listing" meanwhile, until the button is pressed.
+  void awaitTalkAgain(const std::string& message);
+
+ private:
+  // Waits until `deadline`, a key (when `forKey`), or a timer tick (when not).
+  std::string waitFor(double deadline, bool forKey);
+  // The next key the program has a code for, or "" when none is queued.
+  std::string takeKey();
+  // Acts on the page commands that have come, such as "Read listing".
+  void serveCommands();
+  void present(bool waitingForKey);
+  void tell(const std::vector<std::string>& lines);
+
+  Screen screen_;
+  Printer printer_;
+  ListingRenderer renderListing_;
+  ScreenNarrator narrator_;
+  std::string drawnText_;  // the rows last drawn, in code page 437
+  int drawnRow_ = 0, drawnColumn_ = 0;
+  bool drawnHidden_ = false;
+  std::function<void()> timerHandler_;
+  double timerDue_ = 0;
+  bool talkAgain_ = false;
+};
+
+}  // namespace ponder

@@ -1,0 +1,92 @@
+// ponder in the browser: the options from the page's address, the
+// conversation on the web platform, and "Talk again" after every ending.
+
+#include <emscripten.h>
+
+#include <exception>
+#include <string>
+
+#include "conversation/cycle.h"
+#include "conversation/options.h"
+#include "platform/web_platform.h"
+
+#if PONDER_WEB_LISTING
+#include "listing/html_renderer.h"
+#endif
+
+// clang-format off
+// The value of the address's parameter `name` (the last one, when repeated):
+// its length in UTF-8, or -1 when the address has none.
+EM_JS(int, jsOptionLength, (const char* name), {
+  const value = Module.ponderPage.option(UTF8ToString(name));
+  return value === null ? -1 : lengthBytesUTF8(value);
+});
+EM_JS(void, jsOptionCopy, (const char* name, char* into, int size), {
+  stringToUTF8(Module.ponderPage.option(UTF8ToString(name)), into, size);
+});
+EM_JS(void, jsRefuse, (const char* message), {
+  Module.ponderPage.refuse(UTF8ToString(message));
+});
+// clang-format on
+
+namespace {
+
+bool addressOption(const char* name, std::string& value) {
+  int length = jsOptionLength(name);
+  if (length < 0) return false;
+  std::string text(static_cast<std::size_t>(length) + 1, '\0');
+  jsOptionCopy(name, text.data(), length + 1);
+  text.resize(static_cast<std::size_t>(length));
+  value = text;
+  return true;
+}
+
+// The calibration the address asks for; false, with the page told why, when a
+// value breaks the rules the terminal edition's options follow.
+bool readAddress(ponder::CalibrationOptions& calibration) {
+  std::string text;
+  if (addressOption("seed", text)) {
+    calibration.seed = ponder::seedFromText(text);
+    if (!calibration.seed) {
+      jsRefuse(
+          ("The address's seed must be a whole number from 0 to 4294967295, not '" + text + "'.")
+              .c_str());
+      return false;
+    }
+  }
+  if (addressOption("timebase", text)) {
+    calibration.timeBase = ponder::timeBaseFromText(text);
+    if (!calibration.timeBase) {
+      jsRefuse(
+          ("The address's timebase must be a number of at least 1, not '" + text + "'.").c_str());
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+int main() {
+  ponder::CalibrationOptions calibration;
+  if (!readAddress(calibration)) return 2;
+  ponder::WebPlatform::ListingRenderer renderer;
+#if PONDER_WEB_LISTING
+  renderer = [](std::string_view listing) {
+    return ponder::listing::renderHtmlDocument(listing, "ponder listing");
+  };
+#endif
+  ponder::WebPlatform platform(std::move(renderer));
+  for (;;) {
+    std::string message;
+    try {
+      ponder::Conversation conversation(platform, calibration);
+      conversation.run();
+    } catch (const ponder::ProgramExit& exit) {
+      message = exit.message();
+    } catch (const std::exception& error) {
+      message = error.what();
+    }
+    platform.awaitTalkAgain(message);
+  }
+}

@@ -1,0 +1,330 @@
+// The real program's hold on its terminal: keys as the terminal sends them,
+// resizes, job control, signals and a terminal that stops reading.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <thread>
+
+#include "pty_session.h"
+
+namespace {
+
+using ponder::e2e::PtySession;
+using ponder::e2e::readFile;
+
+constexpr const char* kListingQuestion = "(Y/N) [N] ?";
+constexpr const char* kOpening = "And what's on your mind today?";
+
+void pause(double seconds) {
+  std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
+
+class TerminalControl : public ponder::e2e::ScratchTest {
+ protected:
+  std::filesystem::path listing = dir / "listing.prn";
+  std::vector<std::string> args(const std::string& seed = "7") {
+    return {PONDER_BINARY, "--seed", seed, "--time-base", "1", "--printer", listing.string()};
+  }
+
+  // Answers the listing question with `answer` and waits for the reply prompt.
+  static void toFirstReply(PtySession& session, const std::string& answer = "n") {
+    ASSERT_TRUE(session.waitFor(kListingQuestion)) << session.screenText();
+    session.type(answer + "\r");
+    ASSERT_TRUE(session.waitFor(kOpening)) << session.screenText();
+    ASSERT_TRUE(session.waitFor("  -")) << session.screenText();
+  }
+
+  // The screen row holding `text`, -1 when none does.
+  static int rowWith(PtySession& session, const std::string& text) {
+    for (int r = 0; r < 24; ++r)
+      if (session.row(r).find(text) != std::string::npos) return r;
+    return -1;
+  }
+};
+
+TEST_F(TerminalControl, EscapeAloneActsAfterItsDelayAndTextFollows) {
+  PtySession session(args(), 24, 80, [] { unsetenv("ESCDELAY"); });
+  ASSERT_TRUE(session.waitFor(kListingQuestion));
+  session.type("abc");
+  ASSERT_TRUE(session.waitFor("? abc"));
+  session.type("\x1b");
+  // Nothing follows the Escape, so once its delay is over it empties the answer.
+  ASSERT_TRUE(session.waitUntil([&] { return rowWith(session, "abc") < 0; }))
+      << session.screenText();
+  session.type("y\r");
+  ASSERT_TRUE(session.waitFor(kOpening)) << session.screenText();
+  EXPECT_EQ(readFile(listing).substr(0, 1), "\x18") << "the answer was \"y\"";
+}
+
+TEST_F(TerminalControl, KeySequenceSplitWithinEscdelayIsOneKey) {
+  PtySession session(args(), 24, 80, [] { setenv("ESCDELAY", "20000", 1); });
+  toFirstReply(session);
+  session.type("ab");
+  ASSERT_TRUE(session.waitFor("ab_"));
+  // A slow link splits the Left arrow; within the delay it is still one key.
+  session.type("\x1b");
+  pause(0.3);
+  session.type("[D");
+  ASSERT_TRUE(session.waitFor("  a_")) << session.screenText();
+  EXPECT_EQ(session.screenText().find("[D"), std::string::npos);
+}
+
+TEST_F(TerminalControl, BackspaceClearsItsCell) {
+  PtySession session(args());
+  ASSERT_TRUE(session.waitFor(kListingQuestion));
+  session.type("yes\x7f");
+  // The question's row ends with what is left of the answer, nothing after it.
+  EXPECT_TRUE(session.waitUntil([&] {
+    int row = rowWith(session, "(Y/N) [N] ?");
+    return row >= 0 && session.row(row).ends_with("? ye");
+  })) << session.screenText();
+  session.type("\r");
+  ASSERT_TRUE(session.waitFor(kOpening));
+  session.type("abc");
+  ASSERT_TRUE(session.waitFor("abc_"));
+  session.type("\x7f");
+  ASSERT_TRUE(session.waitFor("ab_"));
+  EXPECT_EQ(session.row(rowWith(session, "ab_")), "  ab_") << "no mark or letter left behind";
+}
+
+TEST_F(TerminalControl, ResizeRedrawsAndTooSmallShowsANoticeUntilLargeAgain) {
+  PtySession session(args());
+  toFirstReply(session);
+  session.type("half");
+  ASSERT_TRUE(session.waitFor("half_"));
+  session.resize(30, 100);
+  ASSERT_TRUE(session.waitFor("half_")) << session.screenText();
+  EXPECT_GE(rowWith(session, kOpening), 0);
+  session.resize(20, 60);
+  ASSERT_TRUE(session.waitFor("ponder needs a terminal of at least 80 columns and 24 rows."))
+      << session.screenText();
+  session.resize(24, 80);
+  ASSERT_TRUE(session.waitFor("half_")) << session.screenText();
+  EXPECT_GE(rowWith(session, kOpening), 0);
+  session.type("way\r");
+  ASSERT_TRUE(session.waitFor("  halfway\n")) << session.screenText();
+}
+
+TEST_F(TerminalControl, OpeningExchangeAnswersByEachRandomBranch) {
+  struct Case {
+    const char* seed;
+    const char* answer;
+  } cases[] = {
+      {"6", "  How is this affecting you?"},      // first draw in the middle third
+      {"4", "  Yes?"},                            // second draw in the middle third
+      {"1", "  How is this a concern for you?"},  // neither
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.seed);
+    PtySession session(args(c.seed));
+    toFirstReply(session);
+    session.type("hello\r");
+    EXPECT_TRUE(session.waitFor(c.answer)) << session.screenText();
+  }
+}
+
+TEST_F(TerminalControl, CursorStandsBelowTheLastTextAfterCloseDown) {
+  PtySession session(args());
+  toFirstReply(session);
+  session.type("hello\rbye\r");
+  ASSERT_TRUE(session.waitFor("Date  ")) << session.screenText();
+  ASSERT_EQ(session.waitExit(), 0);
+  int last = 0;
+  for (int r = 0; r < 24; ++r)
+    if (!session.row(r).empty()) last = r;
+  VTermPos cursor = session.cursor();
+  EXPECT_EQ(cursor.row, std::min(last + 1, 23)) << session.screenText();
+  EXPECT_EQ(cursor.col, 0);
+}
+
+TEST_F(TerminalControl, RefusesATerminalThatCannotAddressTheCursor) {
+  PtySession session(args(), 24, 80, [] { setenv("TERM", "dumb", 1); });
+  EXPECT_EQ(session.waitExit(), 2);
+  std::string text = session.screenText();
+  EXPECT_NE(
+      text.find("ponder: TERM=dumb cannot move the cursor (cup) or clear the screen (clear)\n"),
+      std::string::npos)
+      << text;
+  EXPECT_FALSE(std::filesystem::exists(listing));
+}
+
+TEST_F(TerminalControl, LettersBeyondAsciiInAUtf8Locale) {
+  PtySession session(args(), 24, 80, [] { setenv("LC_ALL", "C.UTF-8", 1); });
+  toFirstReply(session, "y");
+  // The euro sign and the emoji are not in code page 437: left out, the rest kept.
+  session.type(
+      "Gr\xc3\xbc\xc3\x9f"
+      "e \xe2\x82\xac\xf0\x9f\x98\x80 caf\xc3\xa9");
+  ASSERT_TRUE(
+      session.waitFor("Gr\xc3\xbc\xc3\x9f"
+                      "e  caf\xc3\xa9_"))
+      << session.screenText();
+  session.type("\rbye\r");
+  ASSERT_EQ(session.waitExit(), 0);
+  EXPECT_NE(readFile(listing).find("    Gr\x81\xe1"
+                                   "e  caf\x82\r\n"),
+            std::string::npos);
+}
+
+TEST_F(TerminalControl, TerminatingSignalsRestoreTheTerminalAndEndByTheSignal) {
+  // SIGILL stands for the faults, whose handler restores the terminal at once.
+  for (int number : {SIGUSR1, SIGHUP, SIGINT, SIGILL}) {
+    SCOPED_TRACE(strsignal(number));
+    PtySession session(args(), 24, 80, [] {
+      rlimit noCore{0, 0};  // a fault's default action leaves no core file behind
+      setrlimit(RLIMIT_CORE, &noCore);
+    });
+    toFirstReply(session);
+    kill(session.pid(), number);
+    EXPECT_EQ(session.waitExit(), 128 + number);
+    EXPECT_TRUE(session.settingsRestored());
+  }
+}
+
+TEST_F(TerminalControl, SigtermEndsTheProgramWhileTheTerminalReadsNothing) {
+  PtySession session(args());
+  toFirstReply(session);
+  // Keys keep coming, each redrawing the reply, while nothing reads the
+  // screen, until the terminal's buffers are full and no more keys fit.
+  std::string keys;
+  for (int i = 0; i < 64; ++i) keys += "ab\x7f\x7f";
+  auto end = ponder::e2e::Clock::now() + std::chrono::seconds(20);
+  int idle = 0;
+  while (idle < 50 && ponder::e2e::Clock::now() < end) {
+    if (session.typeWhatFits(keys) == 0) {
+      ++idle;
+      pause(0.01);
+    } else {
+      idle = 0;
+    }
+  }
+  kill(session.pid(), SIGTERM);
+  EXPECT_EQ(session.waitExitWithoutReading(10), 128 + SIGTERM);
+  EXPECT_TRUE(session.settingsRestored());
+}
+
+TEST_F(TerminalControl, FileSizeLimitOnTheListingIsAPrinterError) {
+  PtySession session(args(), 24, 80, [] {
+    rlimit limit{60, 60};
+    setrlimit(RLIMIT_FSIZE, &limit);
+  });
+  toFirstReply(session, "y");
+  session.type("a reply long enough to pass the limit of the listing file\r");
+  ASSERT_TRUE(session.waitFor(" DOS is returning an error.")) << session.screenText();
+  ASSERT_TRUE(session.waitFor("Would you like to return to DOS?   (Y or N)?"));
+  session.type("n\r");
+  ASSERT_TRUE(session.waitFor("Returning to your program run...")) << session.screenText();
+  session.type("bye\r");
+  EXPECT_EQ(session.waitExit(), 0);
+  EXPECT_TRUE(session.settingsRestored());
+}
+
+// The program under an interactive shell with job control, started straight
+// from the shell, by make, and by a shell that make runs.
+class JobControl : public TerminalControl {
+ protected:
+  static constexpr const char* kPrompt = "shell-ready>";
+
+  PtySession shell() {
+    return PtySession({"/bin/bash", "--norc", "--noprofile", "--noediting", "-i"}, 24, 80, [] {
+      setenv("PS1", "shell-ready> ", 1);
+      unsetenv("MAKEFLAGS");
+      unsetenv("MAKELEVEL");
+    });
+  }
+
+  // A makefile with a target running the program itself and one through a shell.
+  std::string makefile() {
+    std::filesystem::path path = dir / "Makefile";
+    std::ofstream out(path);
+    std::string command =
+        std::string(PONDER_BINARY) + " --seed 7 --time-base 1 --printer " + listing.string();
+    out << "direct:\n\t" << command << "\nshell:\n\ttrue && " << command << "\n";
+    return path.string();
+  }
+
+  // The process called `name` below `root`, -1 while there is none.
+  static pid_t descendant(pid_t root, const std::string& name) {
+    std::map<pid_t, pid_t> parent;
+    std::map<pid_t, std::string> command;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+      std::ifstream stat(entry.path() / "stat");
+      std::string line;
+      if (!std::getline(stat, line)) continue;
+      std::size_t open = line.find('('), close = line.rfind(')');
+      if (open == std::string::npos || close == std::string::npos) continue;
+      pid_t pid = std::atoi(line.c_str());
+      command[pid] = line.substr(open + 1, close - open - 1);
+      parent[pid] = std::atoi(line.c_str() + close + 4);
+    }
+    for (const auto& [pid, name_] : command) {
+      if (name_ != name) continue;
+      for (pid_t p = parent[pid]; p > 1; p = parent[p])
+        if (p == root) return pid;
+    }
+    return -1;
+  }
+
+  void suspendAndResume(const std::string& start, bool fromOutside) {
+    PtySession session = shell();
+    ASSERT_TRUE(session.waitFor(kPrompt)) << session.screenText();
+    session.type(start + "\r");
+    toFirstReply(session);
+    session.type("half");
+    ASSERT_TRUE(session.waitFor("half_")) << session.screenText();
+    pid_t program = descendant(session.pid(), "ponder");
+    ASSERT_GT(program, 0);
+    for (int round = 0; round < 2; ++round) {
+      SCOPED_TRACE(round);
+      session.blank();
+      if (fromOutside) {
+        kill(program, SIGSTOP);
+      } else {
+        session.type("\x1a");  // Ctrl-Z
+      }
+      ASSERT_TRUE(session.waitFor(kPrompt)) << session.screenText();
+      if (!fromOutside) {
+        EXPECT_FALSE(session.rawMode()) << "the shell has a cooked terminal";
+      }
+      session.blank();
+      session.type("fg\r");
+      // The whole screen comes back, the half-typed reply with it, in raw mode.
+      ASSERT_TRUE(session.waitFor("half_", 20)) << session.screenText();
+      ASSERT_TRUE(session.waitFor(kOpening)) << session.screenText();
+      ASSERT_TRUE(session.waitUntil([&] { return session.rawMode(); }));
+    }
+    session.type("way\r");
+    ASSERT_TRUE(session.waitFor("  halfway\n")) << session.screenText();
+    session.type("bye\r");
+    ASSERT_TRUE(session.waitFor(kPrompt, 20)) << session.screenText();
+    session.type("exit\r");
+    EXPECT_EQ(session.waitExit(), 0);
+    if (descendant(session.pid(), "ponder") > 0) kill(program, SIGKILL);
+  }
+};
+
+TEST_F(JobControl, CtrlZAndFgFromAShell) {
+  suspendAndResume(
+      std::string(PONDER_BINARY) + " --seed 7 --time-base 1 --printer " + listing.string(), false);
+}
+
+TEST_F(JobControl, CtrlZAndFgUnderMake) {
+  suspendAndResume("make -s -f " + makefile() + " direct", false);
+}
+
+TEST_F(JobControl, CtrlZAndFgUnderAShellInsideMake) {
+  suspendAndResume("make -s -f " + makefile() + " shell", false);
+}
+
+TEST_F(JobControl, OutsideStopAndFgGoBackToRawMode) {
+  suspendAndResume(
+      std::string(PONDER_BINARY) + " --seed 7 --time-base 1 --printer " + listing.string(), true);
+}
+
+}  // namespace

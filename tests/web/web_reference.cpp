@@ -1,0 +1,84 @@
+// The native side of the web edition's agreement test: runs a conversation
+// on the in-memory platform with a seed, a time base of 1 and the replies
+// given as arguments, one line each, and prints what the page must show too:
+// the screen each time the program waits for a line with nothing typed ahead,
+// the last screen, and the listing bytes. One JSON object per line.
+// --clock sets the wall clock at the start (to the minute that the page's
+// date line shows, so that the two date lines agree too).
+//
+//   ponder_web_reference [--clock YYYY-MM-DD-HH-MM] SEED REPLY...
+
+#include <cstdio>
+#include <deque>
+#include <string>
+
+#include "conversation/cycle.h"
+#include "conversation/options.h"
+#include "platform/cp437.h"
+#include "platform/memory_platform.h"
+
+namespace {
+
+std::string jsonText(std::string_view bytes) {
+  std::string out = "\"";
+  for (char c : bytes) {
+    std::string utf8;
+    ponder::appendUtf8(utf8, ponder::cp437ToUnicode(static_cast<unsigned char>(c)));
+    if (utf8 == "\"" || utf8 == "\\") out += '\\';
+    out += utf8;
+  }
+  return out + "\"";
+}
+
+void printScreen(const char* what, const ponder::Screen& screen) {
+  std::printf("{\"%s\": [", what);
+  for (int row = 1; row <= ponder::Screen::kRows; ++row)
+    std::printf("%s%s", row > 1 ? ", " : "", jsonText(screen.rowText(row)).c_str());
+  std::printf("]}\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0;
+  int first = 1;  // the seed's argument
+  bool clock = argc > 2 && std::string_view(argv[1]) == "--clock";
+  if (clock) first = 3;
+  bool fine =
+      argc > first && ponder::seedFromText(argv[first]) &&
+      (!clock || std::sscanf(argv[2], "%d-%d-%d-%d-%d", &year, &month, &day, &hour, &minute) == 5);
+  if (!fine) {
+    std::fprintf(stderr, "usage: ponder_web_reference [--clock YYYY-MM-DD-HH-MM] SEED REPLY...\n");
+    return 2;
+  }
+  ponder::CalibrationOptions calibration;
+  calibration.seed = ponder::seedFromText(argv[first]);
+  calibration.timeBase = 1;
+  std::deque<std::string> replies(argv + first + 1, argv + argc);
+
+  ponder::MemoryPlatform platform;
+  if (clock) platform.setWallClock(year, month, day, hour, minute, 0);
+  platform.onWait([&replies](ponder::MemoryPlatform& memory) {
+    if (memory.pendingKeys() != 0 || replies.empty()) return;
+    printScreen("waiting", memory.screen());
+    memory.typeLine(replies.front());
+    replies.pop_front();
+  });
+  int status = 0;
+  try {
+    ponder::Conversation conversation(platform, calibration);
+    conversation.run();
+  } catch (const ponder::ProgramExit& exit) {
+    std::fprintf(stderr, "ponder_web_reference: %s\n", exit.message().c_str());
+    status = 1;
+  }
+  printScreen("last", platform.screen());
+  std::string hex;
+  for (unsigned char byte : platform.printerPort().bytes()) {
+    char two[3];
+    std::snprintf(two, sizeof two, "%02x", byte);
+    hex += two;
+  }
+  std::printf("{\"listing\": \"%s\"}\n", hex.c_str());
+  return status;
+}
