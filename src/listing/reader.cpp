@@ -139,7 +139,8 @@ Reader::Reader(PageSink& sink) : sink_(sink) {
   restart();
 }
 
-// The common path of text, small enough to be inlined where it is taken.
+// The common path of text follows, each step small enough to be inlined where
+// it is taken.
 
 // A span of `cells` characters from `at` in the page's text. The fields are
 // stored one by one: a span built whole on the stack and then copied costs a
@@ -154,6 +155,7 @@ Reader::Reader(PageSink& sink) : sink_(sink) {
   span.textEnd = at + cells;
   span.cells = cells;
 }
+
 [[gnu::always_inline]] inline void Reader::startLine() {
   auto at = static_cast<std::uint32_t>(page_.spans.size());
   Line& line = page_.lines.emplace_back();
