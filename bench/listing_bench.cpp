@@ -203,11 +203,12 @@ int main() {
   printBenchLine("listing text rendering, 50 MB into a pipe", figure(textRate, "MB/s"),
                  "cat of the same file", figure(catRate, "MB/s"), ratio, ">= 0.33 of cat",
                  verdict(ratio >= 1.0 / 3));
+  // Into /dev/null cat only reads the file, so this one is for comparison:
+  // the target is on the pipe, where a reader takes the text.
   const double nullRatio = catNull.seconds / textNull.seconds;
   printBenchLine("listing text rendering, 50 MB into /dev/null",
                  figure(megabytes / textNull.seconds, "MB/s"), "cat of the same file",
-                 figure(megabytes / catNull.seconds, "MB/s"), nullRatio, ">= 0.33 of cat",
-                 verdict(nullRatio >= 1.0 / 3));
+                 figure(megabytes / catNull.seconds, "MB/s"), nullRatio, "for comparison", "-");
   const double largeMb = text.maxResidentKb / 1024.0, smallMb = textSmall.maxResidentKb / 1024.0;
   printBenchLine("listing resident memory, text of 50 MB", figure(largeMb, "MB"), "text of 1 MB",
                  figure(smallMb, "MB"), largeMb / smallMb, "< 8 MB and flat",

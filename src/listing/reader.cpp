@@ -129,7 +129,167 @@ const char* endOfPrintable(const char* p, const char* end) {
 }  // namespace
 
 Reader::Reader(PageSink& sink) : sink_(sink) {
+  for (unsigned byte = 128; byte < 256; ++byte) {
+    std::string utf8;
+    appendUtf8(utf8, cp437ToUnicode(static_cast<unsigned char>(byte)));
+    Encoded& e = upperHalf_[byte - 128];
+    e.size = static_cast<std::uint8_t>(utf8.size());
+    std::copy(utf8.begin(), utf8.end(), e.bytes.begin());
+  }
   restart();
+}
+
+// The common path of text follows, each step small enough to be inlined where
+// it is taken.
+
+// A span of `cells` characters from `at` in the page's text. The fields are
+// stored one by one: a span built whole on the stack and then copied costs a
+// stall of the processor on every line.
+[[gnu::always_inline]] inline void Reader::newSpan(int x, int step, std::uint8_t style,
+                                                   std::uint32_t at, std::uint32_t cells) {
+  Span& span = page_.spans.emplace_back();
+  span.x = x;
+  span.advance = step;
+  span.style = style;
+  span.textBegin = at;
+  span.textEnd = at + cells;
+  span.cells = cells;
+}
+
+[[gnu::always_inline]] inline void Reader::startLine() {
+  auto at = static_cast<std::uint32_t>(page_.spans.size());
+  Line& line = page_.lines.emplace_back();
+  line.y = y_;
+  line.spanBegin = line.spanEnd = at;
+  bufferSpan_ = at;
+  bufferX_ = x_;
+}
+
+[[gnu::always_inline]] inline void Reader::lineFeed(int distance) {
+  const int y = y_ + distance;
+  if (distance > 0 && y < (skip_ > 0 ? page_.length - skip_ : page_.length)) {
+    // The paper moves on within the page.
+    y_ = y;
+    startLine();
+    return;
+  }
+  feedPaper(distance);
+}
+
+[[gnu::always_inline]] inline void Reader::newLine() {
+  if (oneLineDouble_) {
+    oneLineDouble_ = false;
+    refresh();
+  }
+  x_ = leftMargin_;
+  lineFeed(lineSpacing_);
+}
+
+[[gnu::always_inline]] inline void Reader::append(std::string_view utf8, std::uint32_t cells,
+                                                  int step) {
+  Line& line = page_.lines.back();
+  const std::uint8_t current = style_;
+  bool extend = false;
+  if (line.spanEnd > line.spanBegin && line.spanEnd - 1 >= bufferSpan_) {
+    const Span& last = page_.spans.back();
+    extend = last.style == current && last.advance == step &&
+             last.x + static_cast<int>(last.cells) * step == x_;
+  }
+  if (!extend) {
+    if (line.spanEnd - line.spanBegin >= kMaxSpansPerLine ||
+        page_.spans.size() >= kMaxSpansPerPage) {
+      dropped_ += cells;
+      x_ += static_cast<int>(cells) * step;
+      return;
+    }
+    auto at = static_cast<std::uint32_t>(page_.text.size());
+    newSpan(x_, step, current, at, 0);
+    line.spanEnd = static_cast<std::uint32_t>(page_.spans.size());
+  }
+  Span& span = page_.spans.back();
+  // Most runs end in a letter; only a run of blanks needs the whole look.
+  if (!line.ink && !utf8.empty())
+    line.ink = utf8.back() != ' ' || utf8.find_first_not_of(' ') != std::string_view::npos;
+  page_.text.append(utf8);
+  span.textEnd = static_cast<std::uint32_t>(page_.text.size());
+  span.cells += cells;
+  x_ += static_cast<int>(cells) * step;
+}
+
+[[gnu::always_inline]] inline void Reader::printRun(const char* text, std::size_t count) {
+  const int step = advance_;
+  if (static_cast<std::int64_t>(x_) + static_cast<std::int64_t>(count) * step <= rightMargin_) {
+    // The whole run fits on the line, as it nearly always does.
+    append(std::string_view(text, count), static_cast<std::uint32_t>(count), step);
+    return;
+  }
+  while (count > 0) {
+    if (x_ + step > rightMargin_) {
+      // The line is full: the printer starts a new one by itself.
+      x_ = leftMargin_;
+      lineFeed(lineSpacing_);
+    }
+    auto fit = static_cast<std::size_t>((rightMargin_ - x_) / step);
+    std::size_t n = std::min(fit, count);
+    append(std::string_view(text, n), static_cast<std::uint32_t>(n), step);
+    text += n;
+    count -= n;
+  }
+}
+
+// Text and the codes of nearly every line, until a longer code starts or the
+// bytes run out.
+const char* Reader::readText(const char* p, const char* const end) {
+  while (p < end) {
+    const char* run = p;
+    p = endOfPrintable(p, end);
+    if (p > run) {
+      const auto count = static_cast<std::size_t>(p - run);
+      Line& line = page_.lines.back();
+      if (line.spanBegin == line.spanEnd && page_.spans.size() < kMaxSpansPerPage &&
+          static_cast<std::int64_t>(x_) + static_cast<std::int64_t>(count) * advance_ <=
+              rightMargin_) {
+        // The usual line: its first run of text, which fits.
+        auto at = static_cast<std::uint32_t>(page_.text.size());
+        auto cells = static_cast<std::uint32_t>(count);
+        newSpan(x_, advance_, style_, at, cells);
+        line.spanEnd = line.spanBegin + 1;
+        line.ink = run[count - 1] != ' ' ||
+                   std::string_view(run, count).find_first_not_of(' ') != std::string_view::npos;
+        page_.text.append(run, count);
+        x_ += static_cast<int>(cells) * advance_;
+      } else {
+        printRun(run, count);
+      }
+      if (p == end) break;
+    }
+    const auto byte = static_cast<unsigned char>(*p);
+    if (byte == '\r' && end - p >= 2 && p[1] == '\n') {
+      p += 2;
+      newLine();
+      continue;
+    }
+    if (byte == kEsc && end - p >= 2 && (p[1] == 'E' || p[1] == 'F')) {
+      emphasised_ = p[1] == 'E';
+      style_ = static_cast<std::uint8_t>((style_ & ~kEmphasised) | (emphasised_ ? kEmphasised : 0));
+      p += 2;
+      continue;
+    }
+    if (byte >= 128) {
+      run = p;
+      while (p < end && static_cast<unsigned char>(*p) >= 128) ++p;
+      printUpperHalf(reinterpret_cast<const unsigned char*>(run),
+                     static_cast<std::size_t>(p - run));
+      continue;
+    }
+    ++p;
+    if (byte < 32) {
+      control(byte);
+      if (mode_ != Mode::kText) break;
+    }
+    // DEL prints nothing
+  }
+  return p;
 }
 
 void Reader::feed(std::string_view bytes) {
@@ -137,33 +297,9 @@ void Reader::feed(std::string_view bytes) {
   const char* const end = p + bytes.size();
   while (p < end) {
     switch (mode_) {
-      case Mode::kText: {
-        const char* run = p;
-        p = endOfPrintable(p, end);
-        if (p > run) {
-          printRun(run, static_cast<std::size_t>(p - run));
-          if (p == end) break;
-        }
-        // The codes of nearly every line, taken here at once.
-        if (p[0] == '\r' && end - p >= 2 && p[1] == '\n') {
-          p += 2;
-          newLine();
-          break;
-        }
-        if (p[0] == kEsc && end - p >= 2 && (p[1] == 'E' || p[1] == 'F')) {
-          emphasised_ = p[1] == 'E';
-          style_ =
-              static_cast<std::uint8_t>((style_ & ~kEmphasised) | (emphasised_ ? kEmphasised : 0));
-          p += 2;
-          break;
-        }
-        auto byte = static_cast<unsigned char>(*p++);
-        if (byte >= 128)
-          printCharacter(cp437ToUnicode(byte));
-        else if (byte < 32)
-          control(byte);
-        break;  // DEL prints nothing
-      }
+      case Mode::kText:
+        p = readText(p, end);
+        break;
       case Mode::kEscape:
         escape(static_cast<unsigned char>(*p++));
         break;
@@ -275,15 +411,6 @@ void Reader::control(unsigned char byte) {
     default:  // NUL, BEL, DC1, DC3 and the unused codes print nothing
       return;
   }
-}
-
-void Reader::newLine() {
-  if (oneLineDouble_) {
-    oneLineDouble_ = false;
-    refresh();
-  }
-  x_ = leftMargin_;
-  lineFeed(lineSpacing_);
 }
 
 void Reader::escape(unsigned char code) {
@@ -478,61 +605,27 @@ void Reader::skip(std::uint64_t count) {
   mode_ = count > 0 ? Mode::kSkip : Mode::kText;
 }
 
-void Reader::printRun(const char* text, std::size_t count) {
+void Reader::printUpperHalf(const unsigned char* bytes, std::size_t count) {
+  const int step = advance_;
   while (count > 0) {
-    int step = advance_;
     if (x_ + step > rightMargin_) {
-      // The line is full: the printer starts a new one by itself.
       x_ = leftMargin_;
       lineFeed(lineSpacing_);
     }
+    // As many characters as fit on the line, and as the buffer holds.
+    std::array<char, 4 * 64> utf8;
     auto fit = static_cast<std::size_t>((rightMargin_ - x_) / step);
-    std::size_t n = std::min(fit, count);
-    append(std::string_view(text, n), static_cast<std::uint32_t>(n), step);
-    text += n;
+    std::size_t n = std::min({fit, count, utf8.size() / 4});
+    std::size_t size = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      const Encoded& e = upperHalf_[bytes[i] - 128];
+      std::copy_n(e.bytes.begin(), e.size, utf8.begin() + size);
+      size += e.size;
+    }
+    append(std::string_view(utf8.data(), size), static_cast<std::uint32_t>(n), step);
+    bytes += n;
     count -= n;
   }
-}
-
-void Reader::printCharacter(char32_t c) {
-  std::string utf8;
-  appendUtf8(utf8, c);
-  int step = advance_;
-  if (x_ + step > rightMargin_) {
-    x_ = leftMargin_;
-    lineFeed(lineSpacing_);
-  }
-  append(utf8, 1, step);
-}
-
-void Reader::append(std::string_view utf8, std::uint32_t cells, int step) {
-  Line& line = page_.lines.back();
-  const std::uint8_t current = style_;
-  bool extend = false;
-  if (line.spanEnd > line.spanBegin && line.spanEnd - 1 >= bufferSpan_) {
-    const Span& last = page_.spans.back();
-    extend = last.style == current && last.advance == step &&
-             last.x + static_cast<int>(last.cells) * step == x_;
-  }
-  if (!extend) {
-    if (line.spanEnd - line.spanBegin >= kMaxSpansPerLine ||
-        page_.spans.size() >= kMaxSpansPerPage) {
-      dropped_ += cells;
-      x_ += static_cast<int>(cells) * step;
-      return;
-    }
-    auto at = static_cast<std::uint32_t>(page_.text.size());
-    page_.spans.push_back(Span{x_, step, current, at, at, 0});
-    line.spanEnd = static_cast<std::uint32_t>(page_.spans.size());
-  }
-  Span& span = page_.spans.back();
-  // Most runs end in a letter; only a run of blanks needs the whole look.
-  if (!line.ink && !utf8.empty())
-    line.ink = utf8.back() != ' ' || utf8.find_first_not_of(' ') != std::string_view::npos;
-  page_.text.append(utf8);
-  span.textEnd = static_cast<std::uint32_t>(page_.text.size());
-  span.cells += cells;
-  x_ += static_cast<int>(cells) * step;
 }
 
 void Reader::carriageReturn() {
@@ -541,7 +634,7 @@ void Reader::carriageReturn() {
   bufferX_ = x_;
 }
 
-void Reader::lineFeed(int distance) {
+void Reader::feedPaper(int distance) {
   if (distance <= 0) {
     // The line is printed and the paper stays: what follows overprints it.
     bufferSpan_ = page_.spans.size();
@@ -576,13 +669,6 @@ void Reader::endPage(bool byFormFeed) {
   page_.clear();
   page_.number = number;
   page_.length = pageLength_;
-}
-
-void Reader::startLine() {
-  auto at = static_cast<std::uint32_t>(page_.spans.size());
-  page_.lines.push_back(Line{y_, at, at});
-  bufferSpan_ = at;
-  bufferX_ = x_;
 }
 
 void Reader::cancelLine() {

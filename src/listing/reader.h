@@ -39,11 +39,14 @@ class Reader {
   void skip(std::uint64_t count);
   void escape(unsigned char code);
   void command();  // an escape code with all its arguments
-  void printRun(const char* text, std::size_t count);
-  void printCharacter(char32_t c);
+  const char* readText(const char* p, const char* end);
+  void printRun(const char* text, std::size_t count);                  // printable ASCII
+  void printUpperHalf(const unsigned char* bytes, std::size_t count);  // 128 to 255
+  void newSpan(int x, int step, std::uint8_t style, std::uint32_t at, std::uint32_t cells);
   void append(std::string_view utf8, std::uint32_t cells, int advance);
   void carriageReturn();
   void lineFeed(int distance);
+  void feedPaper(int distance);  // lineFeed past the common case
   void formFeed();
   void endPage(bool byFormFeed);
   void startLine();
@@ -54,6 +57,13 @@ class Reader {
   void newLine();
   int baseAdvance() const;
   void refresh();  // style_ and advance_ from the settings
+
+  // The UTF-8 of the code page's characters 128 to 255.
+  struct Encoded {
+    std::array<char, 4> bytes{};
+    std::uint8_t size = 0;
+  };
+  std::array<Encoded, 128> upperHalf_;
 
   PageSink& sink_;
   Page page_;

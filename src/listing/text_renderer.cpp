@@ -24,10 +24,28 @@ bool isBold(const Span& span) {
 }  // namespace
 
 void TextRenderer::page(const Page& page) {
+  const bool boldWanted = !options_.boldOn.empty() || !options_.boldOff.empty();
   for (const Line& line : page.lines) {
     if (!line.ink) {
       if (started_) ++pendingBlanks_;
       continue;
+    }
+    if (started_ && !boldWanted && line.spanEnd - line.spanBegin == 1) {
+      // The usual line: one span of pica or narrower characters, in a
+      // conversation under way.
+      const Span& span = page.spans[line.spanBegin];
+      if (columnsOf(span) == 1) {
+        std::string_view text = page.textOf(span);
+        if (!text.empty() && text.back() == ' ')
+          text = text.substr(0, text.find_last_not_of(' ') + 1);
+        if (pendingBlanks_ > 0) out_.append(pendingBlanks_, '\n');
+        pendingBlanks_ = 0;
+        if (auto column = columnAt(span.x); column > 0)
+          out_.append(static_cast<std::size_t>(column), ' ');
+        out_ += text;
+        out_ += '\n';
+        continue;
+      }
     }
     if (!started_) {
       // A new conversation: a rule after the one before, and no blank lines.

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -164,6 +165,7 @@ class Output {
     if (name == "-") {
       file_ = stdout;
       name_ = "standard output";
+      widenPipe();
       return;
     }
     // The listing is a private conversation, and so is every rendering of
@@ -185,9 +187,18 @@ class Output {
   std::FILE* file() { return file_; }
   bool isTerminal() const { return isatty(fileno(file_)) == 1; }
 
+  // Writes the buffer straight to the file, past the stream's small buffer:
+  // one system call for each buffer in the usual case.
   void write(std::string& buffer) {
-    if (!buffer.empty() && std::fwrite(buffer.data(), 1, buffer.size(), file_) != buffer.size())
-      fail();
+    if (buffer.empty()) return;
+    if (std::fflush(file_) != 0) fail();
+    const int fd = fileno(file_);
+    for (std::size_t done = 0; done < buffer.size();) {
+      ssize_t n = ::write(fd, buffer.data() + done, buffer.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) fail();
+      done += static_cast<std::size_t>(n);
+    }
     buffer.clear();
   }
 
@@ -201,6 +212,27 @@ class Output {
     }
   }
 
+  // Bytes worth writing at once: a large buffer, or into a pipe at most half
+  // of what the pipe holds, so that the program renders the next while the
+  // reader at the other end takes the last.
+  std::size_t writeSize() const { return writeSize_; }
+
+  static constexpr std::size_t kWriteSize = 1 << 18;
+
+ private:
+  // A pipe gets room for several buffers where the system allows; one that
+  // cannot grow (the user's limit on pipe memory) gets smaller writes.
+  void widenPipe() {
+    struct stat status {};
+    const int fd = fileno(file_);
+    if (fstat(fd, &status) != 0 || !S_ISFIFO(status.st_mode)) return;
+    constexpr int kPipeSize = 1 << 20;
+    int size = fcntl(fd, F_GETPIPE_SZ);
+    if (size > 0 && size < kPipeSize && fcntl(fd, F_SETPIPE_SZ, kPipeSize) >= 0) size = kPipeSize;
+    if (size > 0) writeSize_ = std::min(kWriteSize, static_cast<std::size_t>(size) / 2);
+  }
+
+ public:
   [[noreturn]] void fail() {
     std::cerr << "ponder-listing: " << name_ << ": " << std::strerror(errno) << "\n";
     std::exit(1);
@@ -211,16 +243,20 @@ class Output {
  private:
   std::string name_;
   std::FILE* file_ = nullptr;
+  std::size_t writeSize_ = kWriteSize;
 };
 
-// Passes the reader's pages on, writing what the renderer made after each.
+// Passes the reader's pages on, writing what the renderer made once it fills
+// a large buffer.
 class Forward : public PageSink {
  public:
   Forward(PageSink& renderer, std::string& buffer, Output& output)
-      : renderer_(renderer), buffer_(buffer), output_(output) {}
+      : renderer_(renderer), buffer_(buffer), output_(output) {
+    buffer_.reserve(2 * Output::kWriteSize);
+  }
   void page(const Page& page) override {
     renderer_.page(page);
-    if (buffer_.size() >= 1 << 17) output_.write(buffer_);
+    if (buffer_.size() >= output_.writeSize()) output_.write(buffer_);
   }
   void endOfListing() override { renderer_.endOfListing(); }
 
@@ -233,6 +269,8 @@ class Forward : public PageSink {
 // Reads each file through the reader; false when one could not be read.
 bool readFiles(const std::vector<std::string>& files, PageSink& sink) {
   bool allRead = true;
+  // Pieces that stay in the processor's cache between the read and the
+  // reader: larger ones made the copy out of the system's cache slower.
   std::vector<char> chunk(1 << 16);
   Reader reader(sink);
   for (const std::string& name : files) {

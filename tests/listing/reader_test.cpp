@@ -165,6 +165,14 @@ const CodeCase kCodes[] = {
      "A\rB",
      kPage + "  0: 24'A' 24'B'\n"},
     {"code page 437 above 127", "\x80\xc4\xe1\xfb", kPage + "  0: 0'Ç─ß√'\n"},
+    {"the 81st character of code page 437 starts a new line", std::string(81, '\xc4'),
+     kPage + "  0: 0'" +
+         [] {
+           std::string line;
+           for (int i = 0; i < 80; ++i) line += "─";
+           return line;
+         }() +
+         "'\n  180: 0'─'\n"},
     {"the 81st character starts a new line", std::string(81, 'x'),
      kPage + "  0: 0'" + std::string(80, 'x') + "'\n  180: 0'x'\n"},
     {"80 characters and a line end make one line", std::string(80, 'x') + "\r\nA",

@@ -8,6 +8,8 @@
 namespace ponder::listing {
 namespace {
 
+using namespace std::string_literals;
+
 const TextOptions kTags{"<b>", "</b>"};
 
 TEST(TextRenderer, ARealConversationByteForByte) {
@@ -109,6 +111,30 @@ TEST(TextRenderer, PositionsAndWidths) {
             "condensed pica\n");
   EXPECT_EQ(renderText("\x80\xe1\xc4\xc4\r\n"), "Çß──\n");
   EXPECT_EQ(renderText("trailing   \r\n\r\n\r\n\x0c"), "trailing\n");
+}
+
+TEST(TextRenderer, UsualLinesComeOutAsTheWalkOverSpansMakesThem) {
+  // Plain text takes a line of one span a short way; wanting bold takes every
+  // line through the walk over spans, which with the codes taken out must
+  // give the same text.
+  const std::string cases[] = {
+      fixture("conversation.prn"),
+      "  indented\r\n\r\n\r\nafter blanks   \r\n   \r\nlast",
+      "\x1b$\x30\x00placed\r\n\x1b$\x31\x00 off the column\r\n"s,
+      "\x0f"
+      "condensed line\x12\r\n\x1bM elite\r\n\x1bP",
+      "A\fB\r\n\r\nC\f\f\r\nD",
+      std::string(85, 'x') + "\r\n" + std::string(80, ' ') + "\r\nend",
+      "\x1bl\x05margin\r\nnext\r\n\x1bGbold\x1bH\r\n",
+  };
+  for (const auto& bytes : cases) {
+    SCOPED_TRACE(testing::PrintToString(bytes));
+    std::string tagged = renderText(bytes, kTags);
+    for (std::string_view tag : {"<b>", "</b>"})
+      for (auto at = tagged.find(tag); at != std::string::npos; at = tagged.find(tag))
+        tagged.erase(at, tag.size());
+    EXPECT_EQ(tagged, renderText(bytes));
+  }
 }
 
 TEST(TextRenderer, BlankPagesAndFormFeedsAddNoRules) {
