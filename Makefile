@@ -12,13 +12,15 @@ JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 WEB_BUILD  ?= build-web
 WEB_PORT   ?= 8000
 
-PACKAGES := cmake make g++ clang libclang-rt-14-dev pkg-config libncurses-dev \
-            googletest libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev \
-            libcairo2-dev libfontconfig-dev fonts-dejavu-core poppler-utils \
-            dpkg-dev file
-# The web edition: the compiler, the JavaScript parser its optimizer needs,
-# and the browser its tests run in (installed without the recommended extras).
-WEB_PACKAGES := emscripten node-acorn chromium
+# What the two programs need to build; what the tests, fuzzers, benchmarks and
+# the package add; and what the web edition adds (the compiler, the JavaScript
+# parser its optimizer needs, and the browser its tests run in, installed
+# without the recommended extras).
+PACKAGES      := cmake make g++ pkg-config libncurses-dev \
+                 libcairo2-dev libfontconfig-dev fonts-dejavu-core
+TEST_PACKAGES := clang libclang-rt-14-dev googletest libgtest-dev libgmock-dev \
+                 libbenchmark-dev libvterm-dev poppler-utils dpkg-dev file
+WEB_PACKAGES  := emscripten node-acorn chromium
 # emscripten's optimizer finds Debian's Node modules (acorn) here. The system
 # libraries come prebuilt in Debian's read-only cache; WEB_OWN_CACHE=1 builds
 # them into the build tree instead (a few minutes on two cores, once).
@@ -27,59 +29,58 @@ ifneq ($(WEB_OWN_CACHE),)
 WEB_ENV += EM_CACHE=$(abspath $(WEB_BUILD))/emcache EM_FROZEN_CACHE=
 endif
 
-.PHONY: all deps build run test fuzz bench install package clean format \
-        web web-serve web-test web-bench
+CONFIGURE := cmake -S . -B $(BUILD) -DCMAKE_CXX_COMPILER=g++ -DPONDER_WERROR=ON
+
+.PHONY: all deps test-deps web-deps build run test fuzz bench install package clean \
+        format web web-serve web-test web-bench
 
 all: build
 
+# $(call install-missing,PACKAGES,WHAT,APT-FLAGS,EXTRA-TEST): installs the
+# packages not yet installed (as root), or prints the apt-get line to run.
+define install-missing
+@missing=""; installed=" $$(dpkg-query -W -f='$${Package}:$${Status} ' $(1) 2>/dev/null) "; \
+for p in $(1); do \
+  case "$$installed" in *" $$p:install ok installed "*) ;; *) missing="$$missing $$p";; esac; \
+done; \
+$(4) \
+if [ -n "$$missing" ]; then \
+  if [ "$$(id -u)" = 0 ]; then \
+    echo "Installing for $(2):$$missing"; \
+    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $(3)$$missing; \
+  else \
+    echo "Packages missing for $(2); run:"; \
+    echo "  sudo apt-get install$(if $(3), $(3))$$missing"; \
+    exit 1; \
+  fi; \
+fi
+endef
+
 deps:
-	@missing=""; \
-	for p in $(PACKAGES); do \
-	  dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || missing="$$missing $$p"; \
-	done; \
-	if [ -n "$$missing" ]; then \
-	  if [ "$$(id -u)" = 0 ]; then \
-	    echo "Installing:$$missing"; \
-	    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $$missing; \
-	  else \
-	    echo "ponder needs these packages; run:"; \
-	    echo "  sudo apt-get install$$missing"; \
-	    exit 1; \
-	  fi; \
-	fi
-	@missing=""; \
-	for p in $(WEB_PACKAGES); do \
-	  dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || missing="$$missing $$p"; \
-	done; \
-	command -v npm >/dev/null || missing="$$missing npm"; \
-	if [ -n "$$missing" ]; then \
-	  if [ "$$(id -u)" = 0 ]; then \
-	    echo "Installing for the web edition:$$missing"; \
-	    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $$missing; \
-	  else \
-	    echo "The web edition needs these packages; run:"; \
-	    echo "  sudo apt-get install --no-install-recommends$$missing"; \
-	    exit 1; \
-	  fi; \
-	fi
+	$(call install-missing,$(PACKAGES),ponder,,)
 
-$(BUILD)/CMakeCache.txt: | deps
-	cmake -S . -B $(BUILD) -DCMAKE_CXX_COMPILER=g++ -DPONDER_WERROR=ON
+test-deps: deps
+	$(call install-missing,$(TEST_PACKAGES),the tests,,)
 
-build: deps $(BUILD)/CMakeCache.txt
+web-deps: deps
+	$(call install-missing,$(WEB_PACKAGES),the web edition,--no-install-recommends,command -v npm >/dev/null || missing="$$missing npm";)
+
+# Everything: both programs, the tests and the benchmarks.
+build: test-deps
+	$(CONFIGURE) -DPONDER_TESTS=ON >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 
 # Only the program, quietly: one line, or the compiler's own messages.
 run: deps
 	@mkdir -p $(BUILD); echo "building ponder..."; \
 	{ [ -f $(BUILD)/CMakeCache.txt ] || \
-	  cmake -S . -B $(BUILD) -DCMAKE_CXX_COMPILER=g++ -DPONDER_WERROR=ON; } >$(BUILD)/run.log 2>&1 && \
+	  $(CONFIGURE) -DPONDER_TESTS=OFF; } >$(BUILD)/run.log 2>&1 && \
 	cmake --build $(BUILD) -j $(JOBS) --target ponder >>$(BUILD)/run.log 2>&1 || \
 	{ grep -v -E '^(g?make(\[[0-9]+\])?: |\[ *[0-9]+%\] |-- )' $(BUILD)/run.log >&2; exit 1; }
 	@./$(BUILD)/ponder $(ARGS)
 
-test: deps
-	cmake -S . -B $(BUILD) -DCMAKE_CXX_COMPILER=g++ -DPONDER_WERROR=ON
+test: test-deps web-deps
+	$(CONFIGURE) -DPONDER_TESTS=ON
 	cmake --build $(BUILD) -j $(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DPONDER_WERROR=ON \
@@ -96,7 +97,7 @@ test: deps
 FUZZ_SECONDS ?= 120
 FUZZ_DIR      = $(ASAN_BUILD)/fuzz
 
-fuzz: deps
+fuzz: test-deps
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DPONDER_WERROR=ON \
 	      -DPONDER_SANITIZE=ON -DPONDER_FUZZ=ON
 	cmake --build $(ASAN_BUILD) -j $(JOBS) --target $$(cut -d' ' -f1 $(ASAN_BUILD)/fuzzers.txt)
@@ -131,7 +132,7 @@ bench: build
 	echo; sh bench/bench_table.sh $(BUILD)/bench/results/*.out
 
 # The web edition: $(WEB_BUILD)/site holds the page, ready for any static host.
-web: deps
+web: web-deps
 	$(WEB_ENV) emcmake cmake -S web -B $(WEB_BUILD) -DPONDER_WERROR=ON >/dev/null
 	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
 	@cd $(WEB_BUILD)/site && echo "$(WEB_BUILD)/site: $$(cat * | wc -c) bytes, $$(for f in *; do gzip -9c $$f; done | wc -c) gzipped"
@@ -141,7 +142,7 @@ web-serve: web
 	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_BUILD)/site
 
 # The browser driver, pinned by tests/web/package-lock.json, in the build tree.
-$(WEB_BUILD)/driver/node_modules/.package-lock.json: tests/web/package.json tests/web/package-lock.json | deps
+$(WEB_BUILD)/driver/node_modules/.package-lock.json: tests/web/package.json tests/web/package-lock.json | web-deps
 	mkdir -p $(WEB_BUILD)/driver
 	cp tests/web/package.json tests/web/package-lock.json $(WEB_BUILD)/driver/
 	cd $(WEB_BUILD)/driver && npm ci --no-audit --no-fund --ignore-scripts
@@ -157,11 +158,14 @@ web-bench: web build $(WEB_BUILD)/driver/node_modules/.package-lock.json
 	PONDER_SITE=$(WEB_BUILD)/site PONDER_DRIVER=$(WEB_BUILD)/driver PONDER_BENCH_BUILD=$(WEB_BUILD) \
 	  PONDER_NATIVE_BENCH=$(BUILD)/bench/reply_cost node bench/web/page_bench.mjs
 
-install: build
+# Only the two programs are built for installing; the tests are not needed.
+install: deps
+	@[ -f $(BUILD)/CMakeCache.txt ] || $(CONFIGURE) -DPONDER_TESTS=OFF >/dev/null
+	cmake --build $(BUILD) -j $(JOBS) --target ponder ponder-listing
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix $(PREFIX)
 
 # ponder_<version>_<arch>.deb in this directory: apt install ./ponder_*.deb
-package: deps
+package: test-deps
 	cmake -S . -B $(PACKAGE_BUILD) -DPONDER_TESTS=OFF
 	cmake --build $(PACKAGE_BUILD) -j $(JOBS)
 	rm -f $(PACKAGE_BUILD)/ponder_*.deb ponder_*.deb
