@@ -1,10 +1,10 @@
 #include "conversation/cycle.h"
 
 #include "console/line_editor.h"
-#include "console/word_diagnostics.h"
 #include "conversation/commands.h"
 #include "conversation/output.h"
 #include "conversation/startup.h"
+#include "conversation/word_diagnostics.h"
 
 namespace ponder {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "analysis/reply.h"
 #include "analysis/word_lists.h"
-#include "console/word_diagnostics.h"
+#include "conversation/word_diagnostics.h"
 #include "platform/memory_platform.h"
 #include "platform/random.h"
 #include "selection/cascade.h"

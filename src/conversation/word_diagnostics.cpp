@@ -1,4 +1,4 @@
-#include "console/word_diagnostics.h"
+#include "conversation/word_diagnostics.h"
 
 #include <string_view>
 

@@ -1,13 +1,13 @@
 // The word diagnostics that diagnostics mode "P" sends to the printer.
 
-#include "console/word_diagnostics.h"
+#include "conversation/word_diagnostics.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "console_fixture.h"
+#include "console/console_fixture.h"
 
 namespace ponder {
 namespace {
