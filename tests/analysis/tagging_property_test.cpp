@@ -12,6 +12,7 @@
 
 #include "analysis/plain_tagging.h"
 #include "analysis/random_replies.h"
+#include "analysis/tag_summary.h"
 #include "analysis/tagging.h"
 
 namespace ponder {
@@ -19,11 +20,7 @@ namespace {
 
 std::string describe(const TagResult& t) {
   std::ostringstream out;
-  out << "tags \"" << t.tagString << "\" neg " << t.negCount << " last " << t.lastNegIndex << " at "
-      << t.negPosition << " | fex " << t.fexCount << " fed " << t.fedCount << " fbx " << t.fbxCount
-      << " fbd " << t.fbdCount << " pej " << t.pejCount << " | described " << t.describedScore
-      << " good " << t.goodScore << " bad " << t.badScore << " words " << t.goodWordCount
-      << " | hits";
+  out << testing::tagSummary(t) << " | hits";
   for (const WordHit& hit : t.wordHits)
     out << " " << static_cast<int>(hit.list) << ":" << hit.index << "\"" << hit.entry << "\"";
   return out.str();

@@ -5,23 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "analysis/tag_summary.h"
 #include "platform/text.h"
 
 namespace ponder {
 namespace {
 
-std::string summary(const TagResult& t) {
-  std::ostringstream out;
-  out << "tags \"" << t.tagString << "\" neg " << t.negCount << " last " << t.lastNegIndex << " at "
-      << t.negPosition << " | fex " << t.fexCount << " fed " << t.fedCount << " fbx " << t.fbxCount
-      << " fbd " << t.fbdCount << " pej " << t.pejCount << " | described " << t.describedScore
-      << " good " << t.goodScore << " bad " << t.badScore << " words " << t.goodWordCount;
-  return out.str();
-}
+using testing::tagSummary;
 
 class TaggingTest : public ::testing::Test {
  protected:
@@ -215,7 +208,8 @@ const Case kCases[] = {
 
 TEST_F(TaggingTest, RepliesGetTheirTagsCountsAndScores) {
   for (const Case& c : kCases) {
-    EXPECT_EQ(summary(tag(c.typed)), summary(c.expected)) << "\"" << c.typed << "\": " << c.why;
+    EXPECT_EQ(tagSummary(tag(c.typed)), tagSummary(c.expected))
+        << "\"" << c.typed << "\": " << c.why;
   }
 }
 
@@ -225,7 +219,7 @@ TEST_F(TaggingTest, EveryOutputButNegPositionIsRecomputed) {
   ASSERT_EQ(result.negPosition, 16);
   result.fexCount = result.pejCount = result.goodScore = 9;
   tagInto(result, "hello");
-  EXPECT_EQ(summary(result), summary(TagResult{.tagString = "BRI-", .negPosition = 16}));
+  EXPECT_EQ(tagSummary(result), tagSummary(TagResult{.tagString = "BRI-", .negPosition = 16}));
 }
 
 constexpr const char* kListNames[] = {"negation", "bright",      "good feeling",
