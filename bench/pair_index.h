@@ -16,21 +16,12 @@
 namespace ponder::bench {
 namespace pair_index {
 
-// The bytes word-list entries are made of, each with a small number of its
-// own; every other byte shares kOtherByte.
-constexpr std::uint8_t kOtherByte = 31;
-constexpr std::array<std::uint8_t, 256> kByteClass = [] {
-  std::array<std::uint8_t, 256> classes{};
-  classes.fill(kOtherByte);
-  for (int c = 'A'; c <= 'Z'; ++c)
-    classes[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(c - 'A');
-  classes[' '] = 26;
-  classes['\''] = 27;
-  return classes;
-}();
+// The byte classes of the matcher, the other bytes sharing kOtherByteClass;
+// all fit in five bits.
+static_assert(kByteClassCount <= 32);
 
 inline std::uint8_t byteClass(char c) {
-  return kByteClass[static_cast<unsigned char>(c)];
+  return kByteClassOf[static_cast<unsigned char>(c)];
 }
 
 // 1050 entries are searched in the same short text on every reply, so the text
@@ -76,7 +67,7 @@ class TextIndex {
     Mask match;
     for (std::size_t j = 0; j < needle.size(); ++j) {
       const std::uint8_t c = byteClass(needle[j]);
-      if (c == kOtherByte) return ponder::find(text_, needle);
+      if (c == kOtherByteClass) return ponder::find(text_, needle);
       if (j == 0)
         match = masks_[c];
       else

@@ -12,20 +12,8 @@
 namespace ponder {
 namespace {
 
-// Bytes fall in 29 classes: A to Z, the blank, the apostrophe and all the
-// others, which no text contains and which therefore always lead back to the
-// start.
-constexpr std::size_t kClasses = 29;
-constexpr std::uint8_t kOtherByte = 28;
-constexpr std::array<std::uint8_t, 256> kClassOf = [] {
-  std::array<std::uint8_t, 256> classes{};
-  classes.fill(kOtherByte);
-  for (int c = 'A'; c <= 'Z'; ++c)
-    classes[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(c - 'A');
-  classes[' '] = 26;
-  classes['\''] = 27;
-  return classes;
-}();
+// A row of next states has a column per byte class.
+constexpr std::size_t kClasses = kByteClassCount;
 
 enum class Kind : std::uint8_t { Word, Phrase, Ego, FeelLike };
 
@@ -67,7 +55,7 @@ static_assert([] {
   for (const Entry& entry : kEntries) {
     if (entry.text.empty() || entry.text.size() > 255) return false;
     for (char c : entry.text)
-      if (kClassOf[static_cast<unsigned char>(c)] == kOtherByte) return false;
+      if (kByteClassOf[static_cast<unsigned char>(c)] == kOtherByteClass) return false;
   }
   return true;
 }());
@@ -90,7 +78,7 @@ constexpr Trie<Capacity> makeTrie() {
   for (std::size_t e = 0; e < kEntryCount; ++e) {
     std::size_t state = 0;
     for (char c : kEntries[e].text) {
-      const std::uint8_t byteClass = kClassOf[static_cast<unsigned char>(c)];
+      const std::uint8_t byteClass = kByteClassOf[static_cast<unsigned char>(c)];
       std::size_t child = t.firstChild[state];
       while (child != 0 && t.classOfState[child] != byteClass) child = t.nextSibling[child];
       if (child == 0) {
@@ -356,7 +344,7 @@ EntryMatches matchEntries(std::string_view paddedUpper) {
   const Automaton& a = kAutomaton;
   StateNumber slot = 0;
   for (std::size_t i = 0; i < paddedUpper.size(); ++i) {
-    slot = a.step(slot, kClassOf[static_cast<unsigned char>(paddedUpper[i])]);
+    slot = a.step(slot, kByteClassOf[static_cast<unsigned char>(paddedUpper[i])]);
     for (StateNumber r = a.reportAt[slot]; r != 0; r = a.reportNext[r])
       for (std::size_t k = a.firstEntry[r]; k < a.firstEntry[r + 1u]; ++k)
         record(m, a.entryOrder[k], i, paddedUpper.size());

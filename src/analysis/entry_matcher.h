@@ -58,6 +58,21 @@ inline constexpr std::array<int, kWordListCount + 1> kFirstEntryOfList{0,   23, 
                                                                        701, 1027, 1050};
 inline constexpr int kWordEntryCount = kFirstEntryOfList.back();
 
+// The bytes the texts are made of: A to Z, the blank and the apostrophe each
+// have a class of their own; all the others, which no text contains, share
+// kOtherByteClass.
+inline constexpr std::size_t kByteClassCount = 29;
+inline constexpr std::uint8_t kOtherByteClass = 28;
+inline constexpr std::array<std::uint8_t, 256> kByteClassOf = [] {
+  std::array<std::uint8_t, 256> classes{};
+  classes.fill(kOtherByteClass);
+  for (int c = 'A'; c <= 'Z'; ++c)
+    classes[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(c - 'A');
+  classes[' '] = 26;
+  classes['\''] = 27;
+  return classes;
+}();
+
 struct EntryMatches {
   // One bit per word-list entry found, in the numbering above.
   std::array<std::uint64_t, (kWordEntryCount + 63) / 64> found{};
