@@ -179,12 +179,17 @@
     message.textContent = text;
   }
 
-  $('save-listing').addEventListener('click', () => {
+  // The stored listing's bytes; null, with the reason said, when it is empty.
+  function storedListing() {
     const bytes = listing.bytes();
-    if (bytes.length === 0) {
-      say('The listing is empty: answer Y to the listing question, or type "print on".');
-      return;
-    }
+    if (bytes.length > 0) return bytes;
+    say('The listing is empty: answer Y to the listing question, or type "print on".');
+    return null;
+  }
+
+  $('save-listing').addEventListener('click', () => {
+    const bytes = storedListing();
+    if (!bytes) return;
     const link = document.createElement('a');
     link.href = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
     link.download = 'ponder-listing.prn';
@@ -194,11 +199,7 @@
     setTimeout(() => URL.revokeObjectURL(link.href), 60000);
   });
   $('read-listing').addEventListener('click', () => {
-    if (listing.bytes().length === 0) {
-      say('The listing is empty: answer Y to the listing question, or type "print on".');
-      return;
-    }
-    pushCommand(READ_LISTING);
+    if (storedListing()) pushCommand(READ_LISTING);
   });
   $('clear-listing').addEventListener('click', () => {
     if (!window.confirm('Clear the stored listing? What it holds cannot be brought back.')) return;
@@ -225,7 +226,7 @@
       $('read-listing').hidden = !offered;
     },
     refuse(text) {
-      document.getElementById('frame').hidden = true;
+      frame.hidden = true;
       say(text + ' Change the address and load the page again.');
     },
     draw(text, row, column, hidden) {
