@@ -37,6 +37,14 @@ inline std::string_view verdict(bool met) {
   return met ? "met" : "missed";
 }
 
+// The middle one of `values` once sorted (the upper of the two middle ones
+// of an even number); -1 when there are none.
+inline double median(std::vector<double> values) {
+  if (values.empty()) return -1;
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
 // Median time of one call of each of `methods`, in nanoseconds. Each round
 // runs every method in turn for about `slice`, so that a machine busy with
 // other work slows all of them alike; the median of the rounds stands.

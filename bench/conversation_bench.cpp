@@ -39,15 +39,10 @@ namespace {
 
 using namespace ponder;
 using Clock = std::chrono::steady_clock;
+using bench::median;
 
 double millisecondsSince(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double median(std::vector<double> values) {
-  if (values.empty()) return -1;
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
 }
 
 // One pseudo-terminal of 24 x 80 that programs are started on one after the

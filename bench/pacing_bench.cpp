@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_report.h"
 #include "console/line_editor.h"
 #include "console/pacing.h"
 #include "platform/terminal_platform.h"
@@ -30,6 +31,7 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using ponder::bench::median;
 
 double cpuSeconds() {
   rusage usage{};
@@ -92,10 +94,6 @@ void measure(FILE* out) {
   };
   // Each pause several times, and its median: one late wake-up on a busy
   // machine is the machine's, not the pause's.
-  auto median = [](std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-  };
   double worst = 0, worstBare = 0;
   for (auto& kind : kinds) {
     double asked = kind.steps * ponder::kStepSeconds;
