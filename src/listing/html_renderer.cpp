@@ -89,23 +89,13 @@ void appendEscaped(std::string& out, std::string_view text) {
   out.append(text.substr(from));
 }
 
-class DocumentSink : public PageSink {
- public:
-  explicit DocumentSink(HtmlRenderer& renderer) : renderer_(renderer) {}
-  void page(const Page& page) override { renderer_.page(page); }
-
- private:
-  HtmlRenderer& renderer_;
-};
-
 }  // namespace
 
 std::string renderHtmlDocument(std::string_view listingBytes, std::string_view title) {
   std::string out;
   HtmlRenderer renderer(out, HtmlOptions{std::string(title), Paper::kPlain});
   renderer.begin();
-  DocumentSink sink(renderer);
-  Reader reader(sink);
+  Reader reader(renderer);
   reader.feed(listingBytes);
   reader.finish();
   renderer.end();
