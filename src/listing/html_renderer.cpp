@@ -89,23 +89,13 @@ void appendEscaped(std::string& out, std::string_view text) {
   out.append(text.substr(from));
 }
 
-class DocumentSink : public PageSink {
- public:
-  explicit DocumentSink(HtmlRenderer& renderer) : renderer_(renderer) {}
-  void page(const Page& page) override { renderer_.page(page); }
-
- private:
-  HtmlRenderer& renderer_;
-};
-
 }  // namespace
 
 std::string renderHtmlDocument(std::string_view listingBytes, std::string_view title) {
   std::string out;
   HtmlRenderer renderer(out, HtmlOptions{std::string(title), Paper::kPlain});
   renderer.begin();
-  DocumentSink sink(renderer);
-  Reader reader(sink);
+  Reader reader(renderer);
   reader.feed(listingBytes);
   reader.finish();
   renderer.end();
@@ -123,8 +113,13 @@ void HtmlRenderer::begin() {
 }
 
 void HtmlRenderer::page(const Page& page) {
+  const int margin = page.topMargin();
   out_ += "<div class=\"page\" style=\"height:";
   appendNumber(out_, page.length * kPointsPerUnitY);
+  if (margin > 0) {  // the green-bar stripes run with the printed lines
+    out_ += "pt;background-position:0 ";
+    appendNumber(out_, margin * kPointsPerUnitY);
+  }
   out_ += "pt\">\n";
   for (const Line& line : page.lines) {
     bool open = false;
@@ -136,7 +131,7 @@ void HtmlRenderer::page(const Page& page) {
       if (lead == std::string_view::npos || (span.style & kUnderline)) lead = 0;
       if (!open) {
         out_ += "<div style=\"top:";
-        appendNumber(out_, line.y * kPointsPerUnitY);
+        appendNumber(out_, (margin + line.y) * kPointsPerUnitY);
         out_ += "pt\">";
         open = true;
       }

@@ -126,6 +126,12 @@ const char* endOfPrintable(const char* p, const char* end) {
   return p;
 }
 
+// Whether the run `text` (not empty) strikes anything but blanks. Most runs
+// end in a letter; only a run ending in a blank needs the whole look.
+[[gnu::always_inline]] inline bool hasInk(std::string_view text) {
+  return text.back() != ' ' || text.find_first_not_of(' ') != std::string_view::npos;
+}
+
 }  // namespace
 
 Reader::Reader(PageSink& sink) : sink_(sink) {
@@ -207,9 +213,7 @@ Reader::Reader(PageSink& sink) : sink_(sink) {
     line.spanEnd = static_cast<std::uint32_t>(page_.spans.size());
   }
   Span& span = page_.spans.back();
-  // Most runs end in a letter; only a run of blanks needs the whole look.
-  if (!line.ink && !utf8.empty())
-    line.ink = utf8.back() != ' ' || utf8.find_first_not_of(' ') != std::string_view::npos;
+  if (!line.ink && !utf8.empty()) line.ink = hasInk(utf8);
   page_.text.append(utf8);
   span.textEnd = static_cast<std::uint32_t>(page_.text.size());
   span.cells += cells;
@@ -254,8 +258,7 @@ const char* Reader::readText(const char* p, const char* const end) {
         auto cells = static_cast<std::uint32_t>(count);
         newSpan(x_, advance_, style_, at, cells);
         line.spanEnd = line.spanBegin + 1;
-        line.ink = run[count - 1] != ' ' ||
-                   std::string_view(run, count).find_first_not_of(' ') != std::string_view::npos;
+        line.ink = hasInk(std::string_view(run, count));
         page_.text.append(run, count);
         x_ += static_cast<int>(cells) * advance_;
       } else {
@@ -350,6 +353,7 @@ void Reader::feed(std::string_view bytes) {
 void Reader::finish() {
   if (page_.hasInk()) {
     page_.endedByFormFeed = false;
+    page_.skip = skip_;
     sink_.page(page_);
   }
   sink_.endOfListing();
@@ -664,6 +668,7 @@ void Reader::formFeed() {
 
 void Reader::endPage(bool byFormFeed) {
   page_.endedByFormFeed = byFormFeed;
+  page_.skip = skip_;
   sink_.page(page_);
   int number = page_.number + 1;
   page_.clear();

@@ -24,7 +24,7 @@ bool isBold(const Span& span) {
 }  // namespace
 
 void TextRenderer::page(const Page& page) {
-  const bool boldWanted = !options_.boldOn.empty() || !options_.boldOff.empty();
+  const bool boldWanted = wantsBold();
   for (const Line& line : page.lines) {
     if (!line.ink) {
       if (started_) ++pendingBlanks_;
@@ -71,17 +71,7 @@ void TextRenderer::page(const Page& page) {
 
 // The common line: spans left to right, none over another.
 bool TextRenderer::renderInOrder(const Page& page, const Line& line, std::size_t at) {
-  const bool boldWanted = !options_.boldOn.empty() || !options_.boldOff.empty();
-  if (line.spanEnd - line.spanBegin == 1 && !boldWanted) {
-    // One span of pica or narrower characters, the usual line.
-    const Span& span = page.spans[line.spanBegin];
-    if (columnsOf(span) == 1) {
-      std::string_view text = page.textOf(span);
-      out_.append(static_cast<std::size_t>(columnAt(span.x)), ' ');
-      out_.append(text.substr(0, text.find_last_not_of(' ') + 1));
-      return true;
-    }
-  }
+  const bool boldWanted = wantsBold();
   int column = 0;
   int end = 0;  // where the carriage stood after the last span
   bool bold = false;
@@ -152,7 +142,7 @@ void TextRenderer::renderOverprinted(const Page& page, const Line& line) {
     });
   }
   while (!cells_.empty() && cells_.back().c == ' ') cells_.pop_back();
-  const bool boldWanted = !options_.boldOn.empty() || !options_.boldOff.empty();
+  const bool boldWanted = wantsBold();
   bool bold = false;
   for (const Cell& cell : cells_) {
     if (cell.c != ' ' && boldWanted && cell.bold != bold) {

@@ -34,6 +34,7 @@ class TextRenderer : public PageSink {
   // Each appends the line to out_, from `at`.
   bool renderInOrder(const Page& page, const Line& line, std::size_t at);
   void renderOverprinted(const Page& page, const Line& line);
+  bool wantsBold() const { return !options_.boldOn.empty() || !options_.boldOff.empty(); }
 
   struct Cell {
     char32_t c = ' ';

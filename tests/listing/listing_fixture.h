@@ -17,12 +17,19 @@
 
 namespace ponder::listing {
 
-inline std::string fixture(std::string_view name) {
-  std::ifstream in(std::string(PONDER_LISTING_FIXTURES) + "/" + std::string(name),
-                   std::ios::binary);
+inline std::string readAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
   std::ostringstream bytes;
   bytes << in.rdbuf();
   return bytes.str();
+}
+
+inline std::string fixturePath(std::string_view name) {
+  return std::string(PONDER_LISTING_FIXTURES) + "/" + std::string(name);
+}
+
+inline std::string fixture(std::string_view name) {
+  return readAll(fixturePath(name));
 }
 
 // Each page as "page N length L [ff]", then each line that holds spans as
@@ -87,13 +94,6 @@ inline std::string shellQuoted(std::string_view arg) {
   return q + "'";
 }
 
-inline std::string readAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
 // Runs a shell command line with `input` on its standard input.
 inline ProgramRun runShell(const std::string& command, std::string_view input = {}) {
   std::string base = ::testing::TempDir() + "listing_run_" + std::to_string(::getpid());
@@ -114,10 +114,6 @@ inline ProgramRun runListing(const std::vector<std::string>& args, std::string_v
   std::string command = environment + " " + shellQuoted(PONDER_LISTING_BINARY);
   for (const auto& arg : args) command += " " + shellQuoted(arg);
   return runShell(command, input);
-}
-
-inline std::string fixturePath(std::string_view name) {
-  return std::string(PONDER_LISTING_FIXTURES) + "/" + std::string(name);
 }
 
 }  // namespace ponder::listing
