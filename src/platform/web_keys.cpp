@@ -33,16 +33,11 @@ constexpr std::array<NamedKey, 23> kNamedKeys = {{
 // well-formed character.
 long singleCharacter(std::string_view text) {
   if (text.empty()) return -1;
-  auto lead = static_cast<unsigned char>(text[0]);
-  std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
-  if (length == 0 || length > 4 || text.size() != length) return -1;
-  long c = length == 1 ? lead : lead & (0x7F >> length);
-  for (std::size_t i = 1; i < length; ++i) {
-    auto next = static_cast<unsigned char>(text[i]);
-    if ((next & 0xC0) != 0x80) return -1;
-    c = (c << 6) | (next & 0x3F);
-  }
-  return c;
+  std::size_t length = utf8Length(static_cast<unsigned char>(text[0]));
+  if (length == 0 || text.size() != length) return -1;
+  for (std::size_t i = 1; i < length; ++i)
+    if (!isUtf8Continuation(text[i])) return -1;
+  return static_cast<long>(decodeUtf8(text, length));
 }
 
 }  // namespace
