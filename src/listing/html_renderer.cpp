@@ -123,8 +123,13 @@ void HtmlRenderer::begin() {
 }
 
 void HtmlRenderer::page(const Page& page) {
+  const int margin = page.topMargin();
   out_ += "<div class=\"page\" style=\"height:";
   appendNumber(out_, page.length * kPointsPerUnitY);
+  if (margin > 0) {  // the green-bar stripes run with the printed lines
+    out_ += "pt;background-position:0 ";
+    appendNumber(out_, margin * kPointsPerUnitY);
+  }
   out_ += "pt\">\n";
   for (const Line& line : page.lines) {
     bool open = false;
@@ -136,7 +141,7 @@ void HtmlRenderer::page(const Page& page) {
       if (lead == std::string_view::npos || (span.style & kUnderline)) lead = 0;
       if (!open) {
         out_ += "<div style=\"top:";
-        appendNumber(out_, line.y * kPointsPerUnitY);
+        appendNumber(out_, (margin + line.y) * kPointsPerUnitY);
         out_ += "pt\">";
         open = true;
       }

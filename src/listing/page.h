@@ -55,6 +55,7 @@ struct Page {
   int number = 1;                   // counting from 1 in each listing
   int length = kDefaultPageLength;  // height of the form, in vertical units
   bool endedByFormFeed = false;     // a form feed ejected it (as opposed to running off its end)
+  int skip = 0;  // the skip-over-perforation distance in force when it ended, 0 when off
   std::vector<Line> lines;
   std::vector<Span> spans;
   std::string text;
@@ -64,6 +65,11 @@ struct Page {
   }
   bool hasInk() const;
   void clear();
+  // How far below the sheet's top edge the form's first line is printed: half
+  // the skip-over-perforation distance in whole lines, so that the perforation
+  // falls in the middle of the skip and no line is printed on the sheet's edge;
+  // less where the page's last line would not fit below it.
+  int topMargin() const;
 };
 
 // Receives each page as soon as it is complete; the page is reused afterwards.

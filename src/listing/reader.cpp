@@ -350,6 +350,7 @@ void Reader::feed(std::string_view bytes) {
 void Reader::finish() {
   if (page_.hasInk()) {
     page_.endedByFormFeed = false;
+    page_.skip = skip_;
     sink_.page(page_);
   }
   sink_.endOfListing();
@@ -664,6 +665,7 @@ void Reader::formFeed() {
 
 void Reader::endPage(bool byFormFeed) {
   page_.endedByFormFeed = byFormFeed;
+  page_.skip = skip_;
   sink_.page(page_);
   int number = page_.number + 1;
   page_.clear();

@@ -23,8 +23,9 @@ TEST(HtmlRenderer, OneSelfContainedDocumentWithThePages) {
   for (std::string_view outside : {"<script", "http:", "https:", "url(", "<link", "@import"})
     EXPECT_EQ(html.find(outside), std::string::npos) << outside;
   EXPECT_EQ(count(html, "<div class=\"page\""), 3u);  // as the PDF has
-  // A response, emphasised, indented four columns from the left edge.
-  EXPECT_NE(html.find("<div style=\"top:24pt\"><span class=\"e\" style=\"left:46.8pt\">"
+  // A response, emphasised, indented four columns from the left edge, two
+  // lines down a page that starts four lines (half its skip) below the edge.
+  EXPECT_NE(html.find("<div style=\"top:72pt\"><span class=\"e\" style=\"left:46.8pt\">"
                       "And what's on your mind today?</span></div>"),
             std::string::npos);
   EXPECT_NE(html.find("<span style=\"left:46.8pt\">I have been thinking about my work lately"

@@ -299,5 +299,22 @@ TEST(Reader, HandsOverEachPageAsThePaperLeavesIt) {
   EXPECT_EQ(sink.pages, 11);
 }
 
+// The perforation falls in the middle of the skip: a page printed with a skip
+// of nine lines starts four lines below the sheet's edge, and a page whose
+// print reaches lower keeps its last line on the sheet.
+TEST(Reader, PagesStartHalfTheSkipBelowTheSheetsEdge) {
+  struct Margins : PageSink {
+    void page(const Page& page) override { margins.push_back(page.topMargin() / kLineHeight); }
+    std::vector<int> margins;
+  } sink;
+  Reader reader(sink);
+  // A skip of nine lines: a full page, then the line that runs over.
+  reader.feed("\x1b@\x1bN\x09" + lines(57) + "A\x0c");
+  reader.feed("\x1b@A\x0c");                            // the reset ends the skip
+  reader.feed("\x1b@" + lines(63) + "A\x1bN\x09\x0c");  // a skip set below the print
+  reader.finish();
+  EXPECT_EQ(sink.margins, (std::vector<int>{4, 4, 0, 2}));
+}
+
 }  // namespace
 }  // namespace ponder::listing

@@ -6,6 +6,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <unordered_map>
@@ -130,18 +131,21 @@ PdfRenderer::~PdfRenderer() = default;
 void PdfRenderer::page(const Page& page) {
   cairo_t* cr = cairo_->cr;
   const double height = page.length * kPointsPerUnitY;
+  const double margin = page.topMargin() * kPointsPerUnitY;
   cairo_pdf_surface_set_size(cairo_->surface, kSheetWidth, height);
 
   if (paper_ == Paper::kGreenbar) {
+    // The stripes run with the printed lines, from above the sheet's edge.
     cairo_set_source_rgb(cr, 0.84, 0.92, 0.82);
-    for (double top = 0; top < height; top += 2 * kBandHeight)
+    for (double top = std::fmod(margin, 2 * kBandHeight) - 2 * kBandHeight; top < height;
+         top += 2 * kBandHeight)
       cairo_rectangle(cr, 0, top, kSheetWidth, kBandHeight);
     cairo_fill(cr);
   }
 
   cairo_set_source_rgb(cr, 0.08, 0.08, 0.08);
   for (const Line& line : page.lines) {
-    const double baseline = line.y * kPointsPerUnitY + kBaseline;
+    const double baseline = margin + line.y * kPointsPerUnitY + kBaseline;
     for (std::uint32_t i = line.spanBegin; i < line.spanEnd; ++i) {
       const Span& span = page.spans[i];
       const double left = kLeftEdge + span.x * kPointsPerUnitX;
