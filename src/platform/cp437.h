@@ -2,7 +2,9 @@
 // Code page 437, the character set of the program's texts, against Unicode:
 // the terminal, the listing reader and the web page all translate through here.
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace ponder {
 
@@ -18,5 +20,17 @@ int unicodeToCp437(char32_t c);
 
 // Appends `c` to `out` encoded as UTF-8.
 void appendUtf8(std::string& out, char32_t c);
+
+// Bytes of the UTF-8 character that `lead` starts: 1 for ASCII, 2 to 4 for a
+// lead byte, 0 for a byte that starts none.
+std::size_t utf8Length(unsigned char lead);
+
+inline bool isUtf8Continuation(char c) {
+  return (static_cast<unsigned char>(c) & 0xc0) == 0x80;
+}
+
+// The character that the first `length` bytes of `s` encode: a lead byte of
+// that length and its continuation bytes, all there.
+char32_t decodeUtf8(std::string_view s, std::size_t length);
 
 }  // namespace ponder

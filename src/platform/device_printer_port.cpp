@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "platform/errors.h"
+#include "platform/local_clock.h"
 
 extern char** environ;
 
@@ -34,11 +35,6 @@ constexpr double kFinishWaitSeconds = 2;
 int errorNumberFor(int err) {
   if (err == ENOSPC || err == EDQUOT || err == EFBIG) return kErrorOutOfPaper;
   return kErrorDeviceIo;
-}
-
-double now() {
-  using namespace std::chrono;
-  return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
 std::string quotedForShell(const std::string& text) {
@@ -72,7 +68,7 @@ bool DevicePrinterPort::reap(Spooler& spooler, double deadline) {
       spooler.reaped = true;
       break;
     }
-    double left = deadline - now();
+    double left = deadline - steadySeconds();
     if (left <= 0) break;
     if (ended < 0) ended = static_cast<int>(::syscall(SYS_pidfd_open, spooler.pid, 0));
     if (ended >= 0) {
@@ -226,7 +222,7 @@ std::string DevicePrinterPort::spoolerName() const {
 }
 
 bool DevicePrinterPort::spoolerEnded(double seconds) {
-  return reap(spoolers_.back(), now() + seconds);
+  return reap(spoolers_.back(), steadySeconds() + seconds);
 }
 
 long DevicePrinterPort::spoolerConsumed() const {
@@ -271,20 +267,20 @@ void DevicePrinterPort::write(std::string_view bytes) {
   if (spooler && spoolerEnded()) spoolerGone();
   // The stall is measured on the clock: signals that cut a wait short do not
   // shorten it.
-  double deadline = now() + kStallSeconds;
+  double deadline = steadySeconds() + kStallSeconds;
   while (!bytes.empty()) {
     ssize_t n = ::write(fd_, bytes.data(), bytes.size());
     if (n > 0) {
       bytes.remove_prefix(static_cast<std::size_t>(n));
       written_ += n;
       if (!spooler) report_.received = true;
-      deadline = now() + kStallSeconds;
+      deadline = steadySeconds() + kStallSeconds;
       continue;
     }
     int err = errno;
     if (n < 0 && err == EINTR) continue;
     if (n < 0 && (err == EAGAIN || err == EWOULDBLOCK)) {
-      double left = deadline - now();
+      double left = deadline - steadySeconds();
       if (left <= 0) fail(kErrorDeviceTimeout, "the printer does not answer");
       pollfd p{fd_, POLLOUT, 0};
       ::poll(&p, 1, static_cast<int>(std::ceil(std::min(left, kPollSeconds) * 1000)));
@@ -319,7 +315,7 @@ void DevicePrinterPort::close() {
     }
   }
   closeInput();
-  double deadline = now() + kFinishWaitSeconds;
+  double deadline = steadySeconds() + kFinishWaitSeconds;
   std::string running;
   for (Spooler& spooler : spoolers_) {
     if (!reap(spooler, deadline))

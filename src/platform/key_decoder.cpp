@@ -45,22 +45,10 @@ ControlScan scanControl(std::string_view s) {
   return {ControlScan::incomplete};
 }
 
-// Bytes of the UTF-8 character that `lead` starts, 0 when it starts none.
-std::size_t utf8Length(unsigned char lead) {
-  if (lead >= 0xc2 && lead <= 0xdf) return 2;
-  if (lead >= 0xe0 && lead <= 0xef) return 3;
-  if (lead >= 0xf0 && lead <= 0xf4) return 4;
-  return 0;
-}
-
-bool isContinuation(char c) {
-  return (static_cast<unsigned char>(c) & 0xc0) == 0x80;
-}
-
 // Continuation bytes present after the lead of `s`, up to `length` - 1.
 std::size_t continuationsPresent(std::string_view s, std::size_t length) {
   std::size_t i = 1;
-  while (i < length && i < s.size() && isContinuation(s[i])) ++i;
+  while (i < length && i < s.size() && isUtf8Continuation(s[i])) ++i;
   return i;
 }
 
@@ -178,9 +166,7 @@ std::string KeyDecoder::next(bool timedOut) {
         consume(present);  // a broken character is left out
         continue;
       }
-      char32_t c = first & (0x7f >> length);
-      for (std::size_t i = 1; i < length; ++i)
-        c = (c << 6) | (static_cast<unsigned char>(s[i]) & 0x3f);
+      char32_t c = decodeUtf8(s, length);
       consume(length);
       cp437 = unicodeToCp437(c);
     }

@@ -1,5 +1,6 @@
 #include "platform/local_clock.h"
 
+#include <chrono>
 #include <ctime>
 
 namespace ponder {
@@ -32,6 +33,11 @@ std::string localTimeText() {
 double localSecondsSinceMidnight() {
   std::tm t = localNow();
   return t.tm_hour * 3600.0 + t.tm_min * 60.0 + t.tm_sec;
+}
+
+double steadySeconds() {
+  using namespace std::chrono;
+  return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
 }  // namespace ponder

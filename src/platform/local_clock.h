@@ -1,6 +1,7 @@
 #pragma once
 // The host's local wall clock in the forms the program shows, for the
-// platforms that read the C library's clock (the terminal and the browser).
+// platforms that read the C library's clock (the terminal and the browser),
+// and the host's monotonic clock.
 
 #include <string>
 
@@ -11,5 +12,8 @@ std::string localDateText();
 // HH:MM:SS on the 24-hour clock.
 std::string localTimeText();
 double localSecondsSinceMidnight();
+
+// Seconds on the monotonic clock, which no change of the wall clock moves.
+double steadySeconds();
 
 }  // namespace ponder

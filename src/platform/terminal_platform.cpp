@@ -12,7 +12,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <clocale>
 #include <cmath>
 #include <csignal>
@@ -393,8 +392,7 @@ void TerminalPlatform::sleepUntil(double deadline) {
 }
 
 double TerminalPlatform::now() {
-  using namespace std::chrono;
-  return duration<double>(steady_clock::now().time_since_epoch()).count();
+  return steadySeconds();
 }
 
 std::string TerminalPlatform::dateText() {

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "platform/cp437.h"
+#include "platform/terminfo_padding.h"
 
 namespace ponder {
 namespace {
@@ -20,22 +21,6 @@ const char* capability(const char* name) {
   char* value = tigetstr(const_cast<char*>(name));
   if (value == nullptr || value == reinterpret_cast<char*>(-1)) return nullptr;
   return value;
-}
-
-// A capability's bytes without its padding marks ("$<5>"): the terminals
-// this runs on need no delays, and the output is written in one piece.
-void appendWithoutPadding(std::string& out, const char* value) {
-  for (const char* p = value; *p != '\0'; ++p) {
-    if (p[0] == '$' && p[1] == '<') {
-      const char* close = p + 2;
-      while (*close != '\0' && *close != '>') ++close;
-      if (*close == '>') {
-        p = close;
-        continue;
-      }
-    }
-    out += *p;
-  }
 }
 
 // The nearest ASCII for each code-page-437 byte, for a character set that

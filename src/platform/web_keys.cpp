@@ -15,34 +15,40 @@ struct NamedKey {
 };
 
 constexpr std::array<NamedKey, 23> kNamedKeys = {{
-    {"Enter", 0, keys::kEnter},           {"Backspace", 0, keys::kBackspace},
-    {"Escape", 0, keys::kEscape},         {"ArrowUp", keys::kScanUp, 0},
-    {"ArrowDown", keys::kScanDown, 0},    {"ArrowLeft", keys::kScanLeft, 0},
-    {"ArrowRight", keys::kScanRight, 0},  {"Home", keys::kScanHome, 0},
-    {"End", keys::kScanEnd, 0},           {"Insert", keys::kScanInsert, 0},
-    {"Delete", keys::kScanDelete, 0},     {"PageUp", keys::kScanPageUp, 0},
-    {"PageDown", keys::kScanPageDown, 0}, {"F1", keys::kScanF1, 0},
-    {"F2", keys::kScanF1 + 1, 0},         {"F3", keys::kScanF1 + 2, 0},
-    {"F4", keys::kScanF1 + 3, 0},         {"F5", keys::kScanF1 + 4, 0},
-    {"F6", keys::kScanF1 + 5, 0},         {"F7", keys::kScanF1 + 6, 0},
-    {"F8", keys::kScanF1 + 7, 0},         {"F9", keys::kScanF1 + 8, 0},
-    {"F10", keys::kScanF1 + 9, 0},
+    {"Enter", 0, keys::kEnter},
+    {"Backspace", 0, keys::kBackspace},
+    {"Escape", 0, keys::kEscape},
+    {"ArrowUp", keys::kScanUp, 0},
+    {"ArrowDown", keys::kScanDown, 0},
+    {"ArrowLeft", keys::kScanLeft, 0},
+    {"ArrowRight", keys::kScanRight, 0},
+    {"Home", keys::kScanHome, 0},
+    {"End", keys::kScanEnd, 0},
+    {"Insert", keys::kScanInsert, 0},
+    {"Delete", keys::kScanDelete, 0},
+    {"PageUp", keys::kScanPageUp, 0},
+    {"PageDown", keys::kScanPageDown, 0},
+    {"F1", keys::kScanF1, 0},
+    {"F2", keys::kScanF2, 0},
+    {"F3", keys::kScanF3, 0},
+    {"F4", keys::kScanF4, 0},
+    {"F5", keys::kScanF5, 0},
+    {"F6", keys::kScanF6, 0},
+    {"F7", keys::kScanF7, 0},
+    {"F8", keys::kScanF8, 0},
+    {"F9", keys::kScanF9, 0},
+    {"F10", keys::kScanF10, 0},
 }};
 
 // The one character `text` encodes in UTF-8, or -1 when it is not exactly one
 // well-formed character.
 long singleCharacter(std::string_view text) {
   if (text.empty()) return -1;
-  auto lead = static_cast<unsigned char>(text[0]);
-  std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
-  if (length == 0 || length > 4 || text.size() != length) return -1;
-  long c = length == 1 ? lead : lead & (0x7F >> length);
-  for (std::size_t i = 1; i < length; ++i) {
-    auto next = static_cast<unsigned char>(text[i]);
-    if ((next & 0xC0) != 0x80) return -1;
-    c = (c << 6) | (next & 0x3F);
-  }
-  return c;
+  std::size_t length = utf8Length(static_cast<unsigned char>(text[0]));
+  if (length == 0 || text.size() != length) return -1;
+  for (std::size_t i = 1; i < length; ++i)
+    if (!isUtf8Continuation(text[i])) return -1;
+  return static_cast<long>(decodeUtf8(text, length));
 }
 
 }  // namespace

@@ -15,11 +15,11 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "scratch_test.h"
 
 namespace ponder::e2e {
 
@@ -206,23 +206,7 @@ class PtySession {
   termios before_{};
 };
 
-// A test with a scratch folder of its own, removed afterwards.
-class ScratchTest : public ::testing::Test {
- protected:
-  std::filesystem::path dir =
-      std::filesystem::temp_directory_path() /
-      ("ponder-e2e-" + std::to_string(getpid()) + "-" +
-       ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name() + "-" +
-       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-  void SetUp() override { std::filesystem::create_directories(dir); }
-  void TearDown() override { std::filesystem::remove_all(dir); }
-};
-
-inline std::string readFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using test::readFile;
+using test::ScratchTest;
 
 }  // namespace ponder::e2e

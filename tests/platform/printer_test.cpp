@@ -18,9 +18,12 @@
 #include "platform/device_printer_port.h"
 #include "platform/errors.h"
 #include "platform/memory_platform.h"
+#include "scratch_test.h"
 
 namespace ponder {
 namespace {
+
+using test::readFile;
 
 struct MemoryPrinter {
   MemoryPrinterPort* port;
@@ -68,13 +71,9 @@ TEST(Printer, LongItemWrapsAtEightyColumns) {
   EXPECT_EQ(m.port->bytes(), "ab" + std::string(78, 'z') + "\r\n" + std::string(22, 'z'));
 }
 
-class DevicePrinterPortTest : public ::testing::Test {
+class DevicePrinterPortTest : public test::ScratchTest {
  protected:
-  std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("ponder-printer-" + std::to_string(::getpid()));
   ListingReport report;
-  void SetUp() override { std::filesystem::create_directories(dir); }
-  void TearDown() override { std::filesystem::remove_all(dir); }
   static int errorOf(DevicePrinterPort& port, std::string_view bytes) {
     try {
       port.write(bytes);
@@ -94,13 +93,6 @@ class DevicePrinterPortTest : public ::testing::Test {
   }
   std::string spoolTo(const std::filesystem::path& file) { return "'" + file.string() + "'"; }
 };
-
-std::string readAll(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // What a spooler writes once its input ends may come after the port has
 // stopped waiting for it: waits (up to ten seconds) until `done` holds.
@@ -124,7 +116,7 @@ TEST_F(DevicePrinterPortTest, FileIsCreatedOnFirstByteWithOwnerOnlyModeAndAppend
     DevicePrinterPort port({path.string()}, report);
     port.write("two\r\n");
   }
-  EXPECT_EQ(readAll(path), "one\r\ntwo\r\n");
+  EXPECT_EQ(readFile(path), "one\r\ntwo\r\n");
   EXPECT_TRUE(report.received);
   EXPECT_TRUE(report.regularFile);
 }
@@ -177,7 +169,7 @@ TEST_F(DevicePrinterPortTest, ListingThatOthersCouldReadIsRefused) {
       EXPECT_EQ(errorOf(port, "talk"), c.accepted ? 0 : kErrorCannotOpen) << report.openFailure;
     }
     if (reader >= 0) ::close(reader);
-    EXPECT_EQ(readAll(target), c.chosen && c.accepted ? "secrettalk" : "secret");
+    EXPECT_EQ(readFile(target), c.chosen && c.accepted ? "secrettalk" : "secret");
   }
   if (::geteuid() == 0) {  // only root can give a file to another user
     std::filesystem::remove(path);
@@ -252,13 +244,13 @@ TEST_F(DevicePrinterPortTest, GoneSpoolerStartsAgainOnlyForANewListing) {
   port.write("hello");
   EXPECT_EQ(errorOnceGone(port), kErrorDeviceIo);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(errorOf(port, "lost\r\n"), kErrorDeviceIo);
-  EXPECT_EQ(readAll(starts), "start\n");
-  EXPECT_EQ(readAll(out), "hello");  // a second spooler would have truncated it
+  EXPECT_EQ(readFile(starts), "start\n");
+  EXPECT_EQ(readFile(out), "hello");  // a second spooler would have truncated it
   port.newListing();
   port.write("again");
   port.close();
-  EXPECT_TRUE(eventually([&] { return readAll(out) == "again"; })) << readAll(out);
-  EXPECT_EQ(readAll(starts), "start\nstart\n");
+  EXPECT_TRUE(eventually([&] { return readFile(out) == "again"; })) << readFile(out);
+  EXPECT_EQ(readFile(starts), "start\nstart\n");
 }
 
 TEST_F(DevicePrinterPortTest, SpoolerRunsInAProcessGroupOfItsOwn) {
@@ -268,8 +260,8 @@ TEST_F(DevicePrinterPortTest, SpoolerRunsInAProcessGroupOfItsOwn) {
         {"|echo $$ $(cut -d' ' -f5 /proc/$$/stat) > " + spoolTo(ids) + "; cat >/dev/null"}, report);
     port.write("x");
   }
-  EXPECT_TRUE(eventually([&] { return readAll(ids).find('\n') != std::string::npos; }));
-  std::istringstream in(readAll(ids));
+  EXPECT_TRUE(eventually([&] { return readFile(ids).find('\n') != std::string::npos; }));
+  std::istringstream in(readFile(ids));
   pid_t pid = 0, group = 0;
   in >> pid >> group;
   EXPECT_EQ(group, pid);
@@ -283,7 +275,7 @@ TEST_F(DevicePrinterPortTest, SpoolerReceivesEveryByte) {
     port.write("hello\r\n");
     port.write(std::string(100000, 'x'));
   }
-  EXPECT_TRUE(eventually([&] { return readAll(out).size() == 7u + 100000u; }));
+  EXPECT_TRUE(eventually([&] { return readFile(out).size() == 7u + 100000u; }));
   EXPECT_TRUE(report.received);
   EXPECT_EQ(report.stopped, "");
 }
