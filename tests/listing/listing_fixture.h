@@ -14,22 +14,18 @@
 
 #include "listing/reader.h"
 #include "listing/text_renderer.h"
+#include "scratch_test.h"
 
 namespace ponder::listing {
 
-inline std::string readAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
+using test::readFile;
 
 inline std::string fixturePath(std::string_view name) {
   return std::string(PONDER_LISTING_FIXTURES) + "/" + std::string(name);
 }
 
 inline std::string fixture(std::string_view name) {
-  return readAll(fixturePath(name));
+  return readFile(fixturePath(name));
 }
 
 // Each page as "page N length L [ff]", then each line that holds spans as
@@ -103,8 +99,8 @@ inline ProgramRun runShell(const std::string& command, std::string_view input = 
   int raw = std::system(line.c_str());
   ProgramRun run;
   run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  run.out = readAll(base + ".out");
-  run.err = readAll(base + ".err");
+  run.out = readFile(base + ".out");
+  run.err = readFile(base + ".err");
   return run;
 }
 

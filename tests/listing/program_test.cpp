@@ -90,7 +90,7 @@ TEST(Program, FilesAndStandardInput) {
   const std::string out = temp("out.txt");
   run = runListing({"-o", out, listing});
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(readAll(out), text);
+  EXPECT_EQ(readFile(out), text);
   // A rendering holds the same private conversation as the listing.
   struct stat info {};
   ASSERT_EQ(::stat(out.c_str(), &info), 0);
@@ -121,7 +121,7 @@ TEST(Program, RefusesToWriteOverItsInput) {
         runShell("sh -c " + shellQuoted(shellQuoted(PONDER_LISTING_BINARY) + " " + c.command));
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "ponder-listing: " + c.err + ": input file is output file\n");
-    EXPECT_TRUE(readAll(copy) == listing) << "the input was changed";
+    EXPECT_TRUE(readFile(copy) == listing) << "the input was changed";
   }
 }
 
@@ -223,7 +223,7 @@ TEST(Program, PdfReadsBackAsTheText) {
   const std::string pdf = temp("twice.pdf");
   ProgramRun run = runListing({"--pdf", "-o", pdf, twice});
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(readAll(pdf).substr(0, 5), "%PDF-");
+  EXPECT_EQ(readFile(pdf).substr(0, 5), "%PDF-");
 
   // At 7.2 points a column, the 80 columns start three columns in.
   ProgramRun text = runShell("pdftotext -layout -fixed 7.2 " + shellQuoted(pdf) + " -");
@@ -257,7 +257,7 @@ Gray grayImage(const std::string& pdf, int dpi) {
   const std::string base = pdf + "-image";
   runShell("pdftoppm -gray -singlefile -r " + std::to_string(dpi) + " " + shellQuoted(pdf) + " " +
            shellQuoted(base));
-  std::string data = readAll(base + ".pgm");
+  std::string data = readFile(base + ".pgm");
   Gray image;
   int maxValue = 0;
   int consumed = 0;
@@ -304,7 +304,7 @@ TEST(Program, GreenbarPaper) {
     ASSERT_EQ(runListing({"--pdf", "--paper", paper, "-o", pdf, prn}).status, 0);
     const std::string base = pdf + "-image";
     runShell("pdftoppm -singlefile -r 18 " + shellQuoted(pdf) + " " + shellQuoted(base));
-    std::string data = readAll(base + ".ppm");
+    std::string data = readFile(base + ".ppm");
     int width = 0, height = 0, maxValue = 0, consumed = 0;
     ASSERT_EQ(std::sscanf(data.c_str(), "P6 %d %d %d%n", &width, &height, &maxValue, &consumed), 3);
     // A pixel in the middle of the first band, and one in the second.
@@ -330,7 +330,7 @@ TEST(Program, HtmlDocument) {
   ProgramRun run =
       runListing({"--html", "--paper=greenbar", "-o", out, fixturePath("conversation.prn")});
   ASSERT_EQ(run.status, 0) << run.err;
-  std::string html = readAll(out);
+  std::string html = readFile(out);
   EXPECT_NE(html.find("<title>conversation.prn</title>"), std::string::npos);
   EXPECT_NE(html.find("<body class=\"greenbar\">"), std::string::npos);
   EXPECT_NE(html.find("Thank you for listening</span>"), std::string::npos);
