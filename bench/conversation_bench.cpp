@@ -31,7 +31,7 @@
 #include "analysis/tagging.h"
 #include "bench_report.h"
 #include "conversation/cycle.h"
-#include "platform/memory_platform.h"
+#include "hosts/memory/memory_platform.h"
 #include "realistic_replies.h"
 #include "selection/cascade.h"
 

@@ -26,7 +26,7 @@
 #include "bench_report.h"
 #include "console/line_editor.h"
 #include "console/pacing.h"
-#include "platform/terminal_platform.h"
+#include "hosts/terminal/terminal_platform.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include "conversation/cycle.h"
 #include "conversation/options.h"
-#include "platform/terminal_platform.h"
+#include "hosts/terminal/terminal_platform.h"
 
 namespace {
 

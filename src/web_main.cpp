@@ -8,7 +8,7 @@
 
 #include "conversation/cycle.h"
 #include "conversation/options.h"
-#include "platform/web_platform.h"
+#include "hosts/web/web_platform.h"
 
 #if PONDER_WEB_LISTING
 #include "listing/html_renderer.h"

@@ -1,6 +1,6 @@
 #pragma once
 // The one narrow interface between the program and its host: screen, keyboard,
-// printer, clock and timer. Three implementations: the real terminal, the
+// printer, clock and timer. Three hosts implement it, each in src/hosts: the real terminal, the
 // browser (the web edition) and an in-memory one for tests. Every wait draws
 // the screen first.
 

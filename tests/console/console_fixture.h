@@ -8,8 +8,8 @@
 
 #include "console/display.h"
 #include "console/pacing.h"
+#include "hosts/memory/memory_platform.h"
 #include "platform/errors.h"
-#include "platform/memory_platform.h"
 
 namespace ponder {
 

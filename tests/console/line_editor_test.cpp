@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/memory_platform.h"
+#include "hosts/memory/memory_platform.h"
 
 namespace ponder {
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "conversation/startup.h"
-#include "platform/memory_platform.h"
+#include "hosts/memory/memory_platform.h"
 
 namespace ponder {
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "conversation/cycle.h"
-#include "platform/memory_platform.h"
+#include "hosts/memory/memory_platform.h"
 
 namespace ponder {
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/memory_platform.h"
+#include "hosts/memory/memory_platform.h"
 
 namespace ponder {
 namespace {

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/memory_platform.h"
+#include "hosts/memory/memory_platform.h"
 
 namespace ponder::fuzz {
 

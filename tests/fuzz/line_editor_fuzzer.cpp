@@ -10,8 +10,8 @@
 
 #include "console/line_editor.h"
 #include "fuzz_keys.h"
+#include "hosts/memory/memory_platform.h"
 #include "platform/errors.h"
-#include "platform/memory_platform.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;

@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "fuzz_keys.h"
+#include "hosts/memory/memory_platform.h"
 #include "platform/errors.h"
-#include "platform/memory_platform.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "analysis/reply.h"
 #include "analysis/word_lists.h"
 #include "conversation/word_diagnostics.h"
-#include "platform/memory_platform.h"
+#include "hosts/memory/memory_platform.h"
 #include "platform/random.h"
 #include "selection/cascade.h"
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/memory_platform.h"
+#include "hosts/memory/memory_platform.h"
 #include "platform/random.h"
 #include "platform/text.h"
 

@@ -14,8 +14,8 @@
 
 #include "conversation/cycle.h"
 #include "conversation/options.h"
+#include "hosts/memory/memory_platform.h"
 #include "platform/cp437.h"
-#include "platform/memory_platform.h"
 
 namespace {
 

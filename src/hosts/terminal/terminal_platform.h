@@ -12,11 +12,11 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/device_printer_port.h"
+#include "hosts/terminal/device_printer_port.h"
+#include "hosts/terminal/signal_flags.h"
+#include "hosts/terminal/terminal_renderer.h"
 #include "platform/key_decoder.h"
 #include "platform/platform.h"
-#include "platform/signal_flags.h"
-#include "platform/terminal_renderer.h"
 
 namespace ponder {
 

@@ -1,4 +1,4 @@
-#include "platform/device_printer_port.h"
+#include "hosts/terminal/device_printer_port.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -17,8 +17,8 @@
 #include <cstring>
 #include <thread>
 
+#include "hosts/posix/local_clock.h"
 #include "platform/errors.h"
-#include "platform/local_clock.h"
 
 extern char** environ;
 

@@ -1,4 +1,4 @@
-#include "platform/terminal_platform.h"
+#include "hosts/terminal/terminal_platform.h"
 
 #include <curses.h>
 #include <fcntl.h>
@@ -21,10 +21,10 @@
 #include <ctime>
 #include <cwchar>
 
+#include "hosts/posix/local_clock.h"
+#include "hosts/terminal/device_printer_port.h"
 #include "platform/cp437.h"
-#include "platform/device_printer_port.h"
 #include "platform/errors.h"
-#include "platform/local_clock.h"
 
 namespace ponder {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/local_clock.h"
+#include "hosts/posix/local_clock.h"
 
 #include <chrono>
 #include <ctime>

@@ -1,13 +1,13 @@
-#include "platform/web_platform.h"
+#include "hosts/web/web_platform.h"
 
 #include <emscripten.h>
 
 #include <cmath>
 #include <exception>
 
+#include "hosts/posix/local_clock.h"
 #include "platform/cp437.h"
 #include "platform/errors.h"
-#include "platform/local_clock.h"
 #include "platform/web_keys.h"
 
 // The page's side of each call is an object the page hands to the module as

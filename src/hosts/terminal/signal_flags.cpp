@@ -1,4 +1,4 @@
-#include "platform/signal_flags.h"
+#include "hosts/terminal/signal_flags.h"
 
 #include <fcntl.h>
 #include <signal.h>

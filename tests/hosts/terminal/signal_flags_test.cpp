@@ -1,6 +1,6 @@
 // Signals recorded by their flags, and what a cell shows in each character set.
 
-#include "platform/signal_flags.h"
+#include "hosts/terminal/signal_flags.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -8,7 +8,7 @@
 #include <clocale>
 #include <string>
 
-#include "platform/terminal_renderer.h"
+#include "hosts/terminal/terminal_renderer.h"
 
 namespace ponder {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/memory_platform.h"
+#include "hosts/memory/memory_platform.h"
 
 #include <cmath>
 #include <cstdio>

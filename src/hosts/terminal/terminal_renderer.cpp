@@ -1,4 +1,4 @@
-#include "platform/terminal_renderer.h"
+#include "hosts/terminal/terminal_renderer.h"
 
 #include <curses.h>
 #include <term.h>

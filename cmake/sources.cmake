@@ -1,0 +1,36 @@
+# The program's sources by folder, one list for the terminal build and the web
+# build alike: a folder holds one part, and every .cpp in it belongs to that part.
+# Portable code is in platform/ and the program's folders; each host has its own.
+
+set(PONDER_SOURCE_DIR ${CMAKE_CURRENT_LIST_DIR}/../src)
+cmake_path(NORMAL_PATH PONDER_SOURCE_DIR)
+
+# The parts, each a list of folders under src/.
+set(PONDER_PART_platform platform)
+set(PONDER_PART_console console)
+set(PONDER_PART_analysis analysis)
+set(PONDER_PART_selection selection)
+set(PONDER_PART_conversation conversation)
+set(PONDER_PART_listing listing)
+set(PONDER_PART_listing_pdf listing/pdf)
+# The hosts. The C library's wall clock serves the terminal and the browser.
+set(PONDER_PART_host_terminal hosts/posix hosts/terminal)
+set(PONDER_PART_host_memory hosts/memory)
+set(PONDER_PART_host_web hosts/posix hosts/web)
+# Everything the program is made of, above its host.
+set(PONDER_PROGRAM_PARTS platform console analysis selection conversation)
+
+# ponder_sources(VAR PART...) sets VAR to the sources of the parts named.
+function(ponder_sources var)
+  set(result)
+  foreach(part ${ARGN})
+    if(NOT DEFINED PONDER_PART_${part})
+      message(FATAL_ERROR "ponder_sources: no part named ${part}")
+    endif()
+    foreach(folder ${PONDER_PART_${part}})
+      file(GLOB found CONFIGURE_DEPENDS ${PONDER_SOURCE_DIR}/${folder}/*.cpp)
+      list(APPEND result ${found})
+    endforeach()
+  endforeach()
+  set(${var} ${result} PARENT_SCOPE)
+endfunction()

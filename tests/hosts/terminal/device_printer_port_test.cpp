@@ -1,0 +1,283 @@
+#include "hosts/terminal/device_printer_port.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <thread>
+
+#include "platform/errors.h"
+#include "scratch_test.h"
+
+namespace ponder {
+namespace {
+
+using test::readFile;
+
+class DevicePrinterPortTest : public test::ScratchTest {
+ protected:
+  ListingReport report;
+  static int errorOf(DevicePrinterPort& port, std::string_view bytes) {
+    try {
+      port.write(bytes);
+    } catch (const RuntimeError& e) {
+      return e.number();
+    }
+    return 0;
+  }
+  // Writes until the spooler's end shows as an error (a few seconds at most).
+  static int errorOnceGone(DevicePrinterPort& port) {
+    int error = 0;
+    for (int i = 0; i < 250 && error == 0; ++i) {
+      error = errorOf(port, "bytes\r\n");
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return error;
+  }
+  std::string spoolTo(const std::filesystem::path& file) { return "'" + file.string() + "'"; }
+};
+
+// What a spooler writes once its input ends may come after the port has
+// stopped waiting for it: waits (up to ten seconds) until `done` holds.
+bool eventually(const std::function<bool()>& done) {
+  for (int i = 0; i < 500 && !done(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  return done();
+}
+
+TEST_F(DevicePrinterPortTest, FileIsCreatedOnFirstByteWithOwnerOnlyModeAndAppended) {
+  auto path = dir / "listing.prn";
+  {
+    DevicePrinterPort port({path.string()}, report);
+    EXPECT_FALSE(std::filesystem::exists(path));
+    port.write("one\r\n");
+  }
+  struct stat info {};
+  ASSERT_EQ(::stat(path.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  {
+    DevicePrinterPort port({path.string()}, report);
+    port.write("two\r\n");
+  }
+  EXPECT_EQ(readFile(path), "one\r\ntwo\r\n");
+  EXPECT_TRUE(report.received);
+  EXPECT_TRUE(report.regularFile);
+}
+
+TEST_F(DevicePrinterPortTest, HostFailuresBecomeErrorNumbers) {
+  DevicePrinterPort full({"/dev/full", true}, report);
+  EXPECT_EQ(errorOf(full, "x"), kErrorOutOfPaper);
+  DevicePrinterPort missing({(dir / "no" / "such" / "dir").string()}, report);
+  EXPECT_EQ(errorOf(missing, "x"), kErrorCannotOpen);
+  EXPECT_NE(report.openFailure.find("No such file"), std::string::npos) << report.openFailure;
+  EXPECT_NE(kErrorCannotOpen, kErrorDeviceIo);
+}
+
+// Someone else who can write in the working directory may plant the default
+// listing as a link to the user's own file, or as a file they can read.
+TEST_F(DevicePrinterPortTest, ListingThatOthersCouldReadIsRefused) {
+  auto target = dir / "private";
+  auto path = dir / "listing.prn";
+  struct Case {
+    const char* what;
+    std::function<void()> plant;
+    bool chosen;
+    bool accepted;
+  };
+  auto file = [&](mode_t mode) {
+    return [&, mode] {
+      std::ofstream(path).put('.');
+      ::chmod(path.c_str(), mode);
+    };
+  };
+  auto link = [&] { std::filesystem::create_symlink(target, path); };
+  const Case cases[] = {
+      {"link, default listing", link, false, false},
+      {"link, named by the user", link, true, true},
+      {"own file 0600", file(0600), false, true},
+      {"own file 0644", file(0644), false, true},
+      {"group-writable file", file(0620), false, false},
+      {"world-writable file, named by the user", file(0602), true, false},
+      {"fifo, default listing", [&] { ::mkfifo(path.c_str(), 0600); }, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(path);
+    std::ofstream(target) << "secret";
+    ::chmod(target.c_str(), 0600);
+    c.plant();
+    int reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW);
+    {
+      DevicePrinterPort port({path.string(), c.chosen}, report);
+      EXPECT_EQ(errorOf(port, "talk"), c.accepted ? 0 : kErrorCannotOpen) << report.openFailure;
+    }
+    if (reader >= 0) ::close(reader);
+    EXPECT_EQ(readFile(target), c.chosen && c.accepted ? "secrettalk" : "secret");
+  }
+  if (::geteuid() == 0) {  // only root can give a file to another user
+    std::filesystem::remove(path);
+    file(0600)();
+    ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+    DevicePrinterPort port({path.string(), true}, report);
+    EXPECT_EQ(errorOf(port, "talk"), kErrorCannotOpen);
+    EXPECT_NE(report.openFailure.find("belongs to another user"), std::string::npos);
+  }
+}
+
+void onAlarm(int) {}
+
+TEST_F(DevicePrinterPortTest, DeviceThatAcceptsNothingForTenSecondsTimesOut) {
+  auto fifo = dir / "stuck";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);  // open, but never read
+  ASSERT_GE(reader, 0);
+  // Signals every few milliseconds cut every wait short; the stall is still
+  // ten seconds on the clock.
+  struct sigaction action {
+  }, saved{};
+  action.sa_handler = onAlarm;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGALRM, &action, &saved);
+  itimerval storm{{0, 5000}, {0, 5000}}, off{};
+  setitimer(ITIMER_REAL, &storm, nullptr);
+  int blockedCalls = 0;
+  DevicePrinterPort port({fifo.string(), true}, report, [&] { ++blockedCalls; });
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(errorOf(port, std::string(1 << 20, 'x')), kErrorDeviceTimeout);
+  std::chrono::duration<double> stalled = std::chrono::steady_clock::now() - start;
+  setitimer(ITIMER_REAL, &off, nullptr);
+  sigaction(SIGALRM, &saved, nullptr);
+  EXPECT_GE(stalled.count(), 10.0);  // a lower bound: it cannot be flaky
+  EXPECT_GE(blockedCalls, 90);       // the caller could act on signals meanwhile
+  ::close(reader);
+}
+
+TEST_F(DevicePrinterPortTest, SpoolerEndsAsAnIoErrorOrAsADestinationThatCannotBeOpened) {
+  struct Case {
+    std::string command;
+    int error;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"|exit 0", kErrorDeviceIo, "'exit 0' exited with status 0"},
+      {"|exit 1", kErrorDeviceIo, "'exit 1' exited with status 1"},
+      {"|kill -9 $$", kErrorDeviceIo, "'kill -9 $$' was ended by signal 9"},
+      {"|no-such-spooler-here", kErrorCannotOpen, "could not run 'no-such-spooler-here'"},
+      {"|/dev/null", kErrorCannotOpen, "could not run '/dev/null'"},
+      // It read what it was given before it failed: the listing was open.
+      {"|head -c 1 >/dev/null; exit 127", kErrorDeviceIo, "exited with status 127"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    ListingReport r;
+    DevicePrinterPort port({c.command}, r);
+    EXPECT_EQ(errorOnceGone(port), c.error);
+    const std::string& said = c.error == kErrorDeviceIo ? r.stopped : r.openFailure;
+    EXPECT_NE(said.find(c.said), std::string::npos) << said;
+    // Gone is gone: later lines fail at once, and no new spooler starts.
+    EXPECT_EQ(errorOf(port, "more\r\n"), kErrorDeviceIo);
+  }
+}
+
+TEST_F(DevicePrinterPortTest, GoneSpoolerStartsAgainOnlyForANewListing) {
+  auto starts = dir / "starts";
+  auto out = dir / "out";
+  DevicePrinterPort port({"|echo start >> " + spoolTo(starts) + "; head -c 5 > " + spoolTo(out)},
+                         report);
+  port.write("hello");
+  EXPECT_EQ(errorOnceGone(port), kErrorDeviceIo);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(errorOf(port, "lost\r\n"), kErrorDeviceIo);
+  EXPECT_EQ(readFile(starts), "start\n");
+  EXPECT_EQ(readFile(out), "hello");  // a second spooler would have truncated it
+  port.newListing();
+  port.write("again");
+  port.close();
+  EXPECT_TRUE(eventually([&] { return readFile(out) == "again"; })) << readFile(out);
+  EXPECT_EQ(readFile(starts), "start\nstart\n");
+}
+
+TEST_F(DevicePrinterPortTest, SpoolerRunsInAProcessGroupOfItsOwn) {
+  auto ids = dir / "ids";
+  {
+    DevicePrinterPort port(
+        {"|echo $$ $(cut -d' ' -f5 /proc/$$/stat) > " + spoolTo(ids) + "; cat >/dev/null"}, report);
+    port.write("x");
+  }
+  EXPECT_TRUE(eventually([&] { return readFile(ids).find('\n') != std::string::npos; }));
+  std::istringstream in(readFile(ids));
+  pid_t pid = 0, group = 0;
+  in >> pid >> group;
+  EXPECT_EQ(group, pid);
+  EXPECT_NE(group, ::getpgrp());
+}
+
+TEST_F(DevicePrinterPortTest, SpoolerReceivesEveryByte) {
+  auto out = dir / "spooled";
+  {
+    DevicePrinterPort port({"|cat > " + spoolTo(out)}, report);
+    port.write("hello\r\n");
+    port.write(std::string(100000, 'x'));
+  }
+  EXPECT_TRUE(eventually([&] { return readFile(out).size() == 7u + 100000u; }));
+  EXPECT_TRUE(report.received);
+  EXPECT_EQ(report.stopped, "");
+}
+
+TEST_F(DevicePrinterPortTest, SpoolerThatDoesNotFinishIsLeftRunningAndSaidSo) {
+  {
+    DevicePrinterPort port({"|sleep 5"}, report);
+    port.write("x");
+  }  // closing waits a bounded time, not the five seconds
+  EXPECT_NE(report.leftRunning.find("the spooler 'sleep 5' (process "), std::string::npos)
+      << report.leftRunning;
+}
+
+TEST(ListingExitLines, SayWhereTheListingWentAndWhatFailed) {
+  auto report = [](const char* destination, bool received,
+                   const std::function<void(ListingReport&)>& more = {}) {
+    ListingReport r;
+    r.destination = destination;
+    r.command = destination[0] == '|';
+    r.regularFile = !r.command && destination[0] != '/';
+    r.received = received;
+    if (more) more(r);
+    return r;
+  };
+  struct Case {
+    ListingReport report;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {report("ponder-listing.prn", true),
+       {"the listing is in ponder-listing.prn (read it with: ponder-listing "
+        "ponder-listing.prn)"}},
+      {report("my talk.prn", true),
+       {"the listing is in my talk.prn (read it with: ponder-listing 'my talk.prn')"}},
+      {report("/dev/lp0", true), {"the listing went to /dev/lp0"}},
+      {report("|lp -o raw", true,
+              [](ListingReport& r) { r.stopped = "'lp -o raw' exited with status 1"; }),
+       {"the listing went to the command 'lp -o raw'",
+        "the listing stopped: 'lp -o raw' exited with status 1"}},
+      {report("ponder-listing.prn", false,
+              [](ListingReport& r) { r.openFailure = "ponder-listing.prn is a symbolic link"; }),
+       {"the listing could not be opened: ponder-listing.prn is a symbolic link"}},
+      {report("|sleep 9", true,
+              [](ListingReport& r) { r.leftRunning = "the spooler 'sleep 9' (process 12)"; }),
+       {"the listing went to the command 'sleep 9'",
+        "the spooler 'sleep 9' (process 12) had not finished; it was left running"}},
+      {report("ponder-listing.prn", false), {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(listingExitLines(c.report), c.lines);
+}
+
+}  // namespace
+}  // namespace ponder
