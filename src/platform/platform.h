@@ -1,8 +1,8 @@
 #pragma once
 // The one narrow interface between the program and its host: screen, keyboard,
-// printer, clock and timer. Three hosts implement it, each in src/hosts: the real terminal, the
-// browser (the web edition) and an in-memory one for tests. Every wait draws
-// the screen first.
+// printer, clock and timer. Each host implements it in a folder of its own
+// under src/hosts: the real terminal, the browser (the web edition) and an
+// in-memory one for tests. Every wait draws the screen first.
 
 #include <functional>
 #include <limits>
