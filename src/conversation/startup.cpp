@@ -22,9 +22,8 @@ std::string clockText(const std::string& timeText) {
 void startUp(Session& session) {
   Platform& platform = session.platform;
   ConversationState& state = session.state;
-  // The recovery is in force already (session.errors); the banks and the
-  // closing notice are constant tables.
-  loadWordLists(state.words);
+  // The recovery is in force already (session.errors); the word lists, the
+  // banks and the closing notice are constant tables.
   initFamilyWaits(state.selection.waits);
   state.display.diagMode = DiagMode::Off;
   calibrateTimeBase(platform, state.pacing, state.display.outputPhase, state.random,

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "analysis/tag_summary.h"
+#include "analysis/word_list_data.h"
 #include "platform/text.h"
 
 namespace ponder {
@@ -18,7 +19,7 @@ using testing::tagSummary;
 
 class TaggingTest : public ::testing::Test {
  protected:
-  TaggingTest() { loadWordLists(words); }
+  TaggingTest() = default;
 
   TagResult tag(const std::string& typed) {
     TagResult result;
@@ -29,10 +30,8 @@ class TaggingTest : public ::testing::Test {
   void tagInto(TagResult& result, const std::string& typed) {
     ReplyRecord reply;
     setReply(reply, typed);
-    tagReply(reply, words, result);
+    tagReply(reply, result);
   }
-
-  WordLists words;
 };
 
 struct Case {
@@ -274,16 +273,16 @@ TEST_F(TaggingTest, WordHitsAreOnlyThoseOfTheLastReply) {
 
 // Counts and hits taken entry by entry with find(), the plain way; the
 // feel-like rule is left out.
-TagResult plainCounts(const WordLists& words, const std::string& typed) {
+TagResult plainCounts(const std::string& typed) {
   ReplyRecord reply;
   setReply(reply, typed);
   TagResult t;
   auto count = [&](WordList list) {
     int n = 0;
-    for (int i = 1; i <= words.size(list); ++i)
-      if (int at = find(reply.paddedUpper, words.entry(list, i)); at > 0) {
+    for (int i = 1; i <= wordListSize(list); ++i)
+      if (int at = find(reply.paddedUpper, wordEntry(list, i)); at > 0) {
         ++n;
-        t.wordHits.push_back({list, i, words.entry(list, i)});
+        t.wordHits.push_back({list, i, wordEntry(list, i)});
         if (list == WordList::Negation) {
           t.lastNegIndex = i;
           t.negPosition = at;
@@ -305,7 +304,8 @@ TagResult plainCounts(const WordLists& words, const std::string& typed) {
 TEST_F(TaggingTest, AnyReplyIsReadAndEveryEntryFoundAsFindFindsIt) {
   std::mt19937 random(1234);
   std::vector<std::string> pieces;
-  for (const auto& list : words.lists) pieces.insert(pieces.end(), list.begin(), list.end());
+  for (const auto& list : word_data::kBuiltIn)
+    pieces.insert(pieces.end(), list.begin(), list.end());
   const std::string separators = " ,.!?'-";
   auto pick = [&](std::size_t n) {
     return std::uniform_int_distribution<std::size_t>(0, n - 1)(random);
@@ -332,7 +332,7 @@ TEST_F(TaggingTest, AnyReplyIsReadAndEveryEntryFoundAsFindFindsIt) {
     typed.resize(limit);
     if (round % 3 == 0) typed = lowerCase(typed);
 
-    const TagResult plain = plainCounts(words, typed);
+    const TagResult plain = plainCounts(typed);
     TagResult result = tag(typed);
     SCOPED_TRACE("\"" + typed + "\"");
     EXPECT_EQ(result.lastNegIndex, plain.lastNegIndex);
