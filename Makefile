@@ -70,12 +70,12 @@ build: test-deps
 	$(CONFIGURE) -DPONDER_TESTS=ON >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 
-# Only the program, quietly: one line, or the compiler's own messages.
+# Only the two programs, quietly: one line, or the compiler's own messages.
 run: deps
 	@mkdir -p $(BUILD); echo "building ponder..."; \
 	{ [ -f $(BUILD)/CMakeCache.txt ] || \
 	  $(CONFIGURE) -DPONDER_TESTS=OFF; } >$(BUILD)/run.log 2>&1 && \
-	cmake --build $(BUILD) -j $(JOBS) --target ponder >>$(BUILD)/run.log 2>&1 || \
+	cmake --build $(BUILD) -j $(JOBS) --target ponder ponder-listing >>$(BUILD)/run.log 2>&1 || \
 	{ grep -v -E '^(g?make(\[[0-9]+\])?: |\[ *[0-9]+%\] |-- )' $(BUILD)/run.log >&2; exit 1; }
 	@./$(BUILD)/ponder $(ARGS)
 
