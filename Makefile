@@ -31,7 +31,7 @@ endif
 
 CONFIGURE := cmake -S . -B $(BUILD) -DCMAKE_CXX_COMPILER=g++ -DPONDER_WERROR=ON
 
-.PHONY: all deps test-deps web-deps build run test fuzz bench install package clean \
+.PHONY: all deps test-deps web-deps build run check test fuzz bench install package clean \
         format web web-serve web-test web-bench
 
 all: build
@@ -78,6 +78,13 @@ run: deps
 	cmake --build $(BUILD) -j $(JOBS) --target ponder ponder-listing >>$(BUILD)/run.log 2>&1 || \
 	{ grep -v -E '^(g?make(\[[0-9]+\])?: |\[ *[0-9]+%\] |-- )' $(BUILD)/run.log >&2; exit 1; }
 	@./$(BUILD)/ponder $(ARGS)
+
+# The quick loop while working: the native build and its tests only (no
+# browsers, no second compiler, no package).
+check: test-deps
+	$(CONFIGURE) -DPONDER_TESTS=ON >/dev/null
+	cmake --build $(BUILD) -j $(JOBS)
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 test: test-deps web-deps
 	$(CONFIGURE) -DPONDER_TESTS=ON
