@@ -35,14 +35,13 @@ stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 DESTDIR="$stage/installed" cmake --install "$build" --prefix /usr >/dev/null
 # What is installed, as the package keeps it: the manual pages compressed,
-# and the changelog and (when the build had reasons for them) lintian's
-# overrides added.
+# and the changelog added; lintian's overrides too, exactly when the
+# Maintainer field has no address.
 dpkg-deb -x "$deb" "$stage/extracted"
-overrides=./usr/share/lintian/overrides/ponder
 {
   (cd "$stage/installed" && find . ! -type d) | sed 's,^\./usr/share/man/.*,&.gz,'
   echo ./usr/share/doc/ponder/changelog.gz
-  [ ! -e "$stage/extracted/$overrides" ] || echo "$overrides"
+  field Maintainer | grep -q '<[^>]*@[^>]*>$' || echo ./usr/share/lintian/overrides/ponder
 } | sort >"$stage/installed.list"
 dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sort >"$stage/packaged.list"
 diff -u "$stage/installed.list" "$stage/packaged.list" ||
