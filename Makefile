@@ -1,6 +1,6 @@
 # ponder: `make run` builds and starts the program, `make test` builds and runs
 # every test (also under AddressSanitizer and UndefinedBehaviorSanitizer),
-# `make package` builds a Debian package.
+# `make package` builds a Debian package and `make package-check` checks it.
 
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
@@ -13,8 +13,8 @@ WEB_BUILD  ?= build-web
 WEB_PORT   ?= 8000
 
 # What the two programs need to build; what the tests, fuzzers and benchmarks
-# add; what the package adds (dpkg-shlibdeps, and `file`, which CPack asks
-# which files are programs) and what checking it adds (Debian's own checker);
+# add; what the package adds (dpkg-shlibdeps, and `file`, by which CPack tells
+# programs from other files) and what checking it adds (Debian's own checker);
 # and what the web edition adds (the compiler, the JavaScript parser its
 # optimizer needs, and the browser its tests run in, installed without the
 # recommended extras).
@@ -175,8 +175,8 @@ install: deps
 
 # ponder_<version>_<arch>.deb in this directory: apt install ./ponder_*.deb
 # Built with Debian's hardening flags. The Maintainer field comes from
-# DEBFULLNAME and DEBEMAIL, or else from git's user.name and user.email; the
-# configure step warns when neither is set.
+# DEBFULLNAME and DEBEMAIL, or else from git's user.name and user.email; cpack
+# warns when neither gives an address.
 PACKAGE_FLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
 
 package: package-deps
@@ -190,7 +190,7 @@ package: package-deps
 	cd $(PACKAGE_BUILD) && cpack -G DEB
 	cp $(PACKAGE_BUILD)/ponder_*.deb .
 
-# The package's contents and fields, then lintian, which fails on an error.
+# The package's contents and fields, then lintian: an error or a warning fails.
 package-check: package-check-deps package
 	sh tests/package/check_package.sh "$$(ls ponder_*.deb)" $(PACKAGE_BUILD)
 
