@@ -59,8 +59,9 @@ if(NOT maintainer MATCHES "<[^>]+@[^>]+>$")
   # Plain words only: CPack writes the text into its own configuration file.
   string(CONCAT CPACK_PONDER_MAINTAINER_WARNING
     "The package's Maintainer field is '${maintainer}', with no address: "
-    "neither DEBFULLNAME and DEBEMAIL nor git's user.name and user.email are set. "
-    "Set them (or -DPONDER_PACKAGE_MAINTAINER='Name <address>') and build the package again.")
+    "none is given by PONDER_PACKAGE_MAINTAINER, DEBEMAIL or git's user.email. "
+    "Set DEBFULLNAME and DEBEMAIL (or git's user.name and user.email, or "
+    "-DPONDER_PACKAGE_MAINTAINER='Name <address>') and build the package again.")
   string(APPEND PONDER_PACKAGE_OVERRIDES
     "# Built where no maintainer address was set (DEBEMAIL or git's user.email); none is made up.\n"
     "ponder: malformed-contact\n"
