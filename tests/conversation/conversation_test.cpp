@@ -30,9 +30,9 @@ TEST(Conversation, GreetingOpeningExchangeAndFarewellOnScreenAndListing) {
   // The address block: four lines indented by four blanks, saying where
   // comments go.
   EXPECT_EQ(run.row(9), "      ponder " PONDER_VERSION);
-  EXPECT_EQ(run.row(10), "      The README file that comes with ponder");
-  EXPECT_EQ(run.row(11), "      says how to reach the people who keep it,");
-  EXPECT_EQ(run.row(12), "      under \"Comments and suggestions\".");
+  EXPECT_EQ(run.row(10), "      to whoever keeps your copy: an issue or a patch for the");
+  EXPECT_EQ(run.row(11), "      repository you cloned, a message to the package's Maintainer");
+  EXPECT_EQ(run.row(12), "      (dpkg -s ponder), or the site that serves it in your browser.");
   EXPECT_EQ(run.row(15), "  " + std::string(notice[7]));
   EXPECT_EQ(run.row(17), "  " + std::string(notice[8]));
   EXPECT_EQ(run.row(18), "  " + std::string(notice[9]));
