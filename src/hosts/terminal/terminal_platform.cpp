@@ -332,27 +332,21 @@ void TerminalPlatform::readInput() {
   throw ProgramExit(1, "the terminal has closed");
 }
 
-std::string TerminalPlatform::waitFor(double deadline, bool forKey) {
+void TerminalPlatform::startWait(double, bool) {
   present();
-  for (;;) {
-    // Signals are acted on by their flags, whatever woke the wait.
-    actOnSignals();
-    if (forKey) {
-      bool timedOut = now() - lastInputAt_ >= escapeDelay_;
-      if (std::string key = decoder_.next(timedOut); !key.empty()) return key;
-    }
-    double current = now();
-    if (timerHandler_ && current >= timerDue_) {
-      timerDue_ += 1.0;
-      timerHandler_();
-      if (!forKey) return {};
-    }
-    if (current >= deadline) return {};
-    double wake = deadline;
-    if (timerHandler_) wake = std::min(wake, timerDue_);
-    if (forKey && decoder_.waitingForSequence()) wake = std::min(wake, lastInputAt_ + escapeDelay_);
-    if (waitForInput(wake)) readInput();
-  }
+}
+
+std::string TerminalPlatform::readyKey(bool forKey) {
+  // Signals are acted on by their flags, whatever woke the wait.
+  actOnSignals();
+  if (!forKey) return {};
+  bool timedOut = now() - lastInputAt_ >= escapeDelay_;
+  return decoder_.next(timedOut);
+}
+
+void TerminalPlatform::block(double wake, bool forKey) {
+  if (forKey && decoder_.waitingForSequence()) wake = std::min(wake, lastInputAt_ + escapeDelay_);
+  if (waitForInput(wake)) readInput();
 }
 
 bool TerminalPlatform::waitForInput(double deadline) {
@@ -385,14 +379,6 @@ void TerminalPlatform::discardTypedKeys() {
   }
 }
 
-std::string TerminalPlatform::waitKey(double deadline) {
-  return waitFor(deadline, true);
-}
-
-void TerminalPlatform::sleepUntil(double deadline) {
-  waitFor(deadline, false);
-}
-
 double TerminalPlatform::now() {
   return steadySeconds();
 }
@@ -407,11 +393,6 @@ std::string TerminalPlatform::timeText() {
 
 double TerminalPlatform::secondsSinceMidnight() {
   return localSecondsSinceMidnight();
-}
-
-void TerminalPlatform::startTimer(std::function<void()> handler) {
-  timerHandler_ = std::move(handler);
-  timerDue_ = now() + 1.0;
 }
 
 }  // namespace ponder
