@@ -3,7 +3,8 @@
 // printer, clock and timer. Each host implements it in a folder of its own
 // under src/hosts: the real terminal, the browser (the web edition) and an
 // in-memory one for tests, each over the waits of WaitingPlatform
-// (platform/waiting_platform.h). Every wait draws the screen first.
+// (platform/waiting_platform.h). The screen is shown before any wait
+// blocks; keys already typed may be taken before it is.
 
 #include <functional>
 #include <limits>

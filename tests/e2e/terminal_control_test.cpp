@@ -93,7 +93,7 @@ TEST_F(TerminalControl, BackspaceClearsItsCell) {
   EXPECT_EQ(session.row(rowWith(session, "ab_")), "  ab_") << "no mark or letter left behind";
 }
 
-TEST_F(TerminalControl, ResizeRedrawsAndTooSmallShowsANoticeUntilLargeAgain) {
+TEST_F(TerminalControl, ResizeRedrawsAndTooSmallShowsANoticeThatTakesNoKeys) {
   PtySession session(args());
   toFirstReply(session);
   session.type("half");
@@ -104,6 +104,10 @@ TEST_F(TerminalControl, ResizeRedrawsAndTooSmallShowsANoticeUntilLargeAgain) {
   session.resize(20, 60);
   ASSERT_TRUE(session.waitFor("ponder needs a terminal of at least 80 columns and 24 rows."))
       << session.screenText();
+  // Keys typed while the notice stands are dropped, read or not yet read.
+  session.type("xy");
+  pause(0.3);
+  session.type("z");
   session.resize(24, 80);
   ASSERT_TRUE(session.waitFor("half_")) << session.screenText();
   EXPECT_GE(rowWith(session, kOpening), 0);
@@ -190,10 +194,11 @@ TEST_F(TerminalControl, TerminatingSignalsRestoreTheTerminalAndEndByTheSignal) {
 TEST_F(TerminalControl, SigtermEndsTheProgramWhileTheTerminalReadsNothing) {
   PtySession session(args());
   toFirstReply(session);
-  // Keys keep coming, each redrawing the reply, while nothing reads the
-  // screen, until the terminal's buffers are full and no more keys fit.
+  // Keys keep coming, the reply growing and shrinking by 70 letters so that
+  // every read of them changes it, while nothing reads the screen, until the
+  // terminal's buffers are full and no more keys fit.
   std::string keys;
-  for (int i = 0; i < 64; ++i) keys += "ab\x7f\x7f";
+  for (int i = 0; i < 4; ++i) keys += std::string(70, 'a') + std::string(70, '\x7f');
   auto end = ponder::e2e::Clock::now() + std::chrono::seconds(20);
   int idle = 0;
   while (idle < 50 && ponder::e2e::Clock::now() < end) {

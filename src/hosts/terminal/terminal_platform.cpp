@@ -231,12 +231,15 @@ void TerminalPlatform::leaveRawMode() {
 }
 
 void TerminalPlatform::querySize() {
+  bool wasTooSmall = tooSmall();
   int rows = 0, width = 0;
   if (terminalSize(rows, width)) {
     rows_ = rows;
     columns_ = width;
   }
   renderer_.invalidate();
+  // What was typed while the notice stood is dropped with it.
+  if (wasTooSmall && !tooSmall()) discardTypedKeys();
 }
 
 void TerminalPlatform::present() {
@@ -332,19 +335,22 @@ void TerminalPlatform::readInput() {
   throw ProgramExit(1, "the terminal has closed");
 }
 
-void TerminalPlatform::startWait(double, bool) {
-  present();
-}
+void TerminalPlatform::startWait(double, bool) {}
 
 std::string TerminalPlatform::readyKey(bool forKey) {
   // Signals are acted on by their flags, whatever woke the wait.
   actOnSignals();
+  // Keys typed while the screen asks for a larger window answer nothing.
+  if (tooSmall()) discardDecodedKeys();
   if (!forKey) return {};
   bool timedOut = now() - lastInputAt_ >= escapeDelay_;
   return decoder_.next(timedOut);
 }
 
 void TerminalPlatform::block(double wake, bool forKey) {
+  // Keys already typed are all taken before the screen is drawn, so that
+  // a burst of them costs one drawing.
+  present();
   if (forKey && decoder_.waitingForSequence()) wake = std::min(wake, lastInputAt_ + escapeDelay_);
   if (waitForInput(wake)) readInput();
 }
@@ -375,8 +381,16 @@ bool TerminalPlatform::waitForInput(double deadline) {
 
 void TerminalPlatform::discardTypedKeys() {
   tcflush(STDIN_FILENO, TCIFLUSH);
+  discardDecodedKeys();
+}
+
+void TerminalPlatform::discardDecodedKeys() {
   while (!decoder_.next(true).empty()) {
   }
+}
+
+bool TerminalPlatform::tooSmall() const {
+  return rows_ < Screen::kScrollRows || columns_ < Screen::kColumns;
 }
 
 double TerminalPlatform::now() {

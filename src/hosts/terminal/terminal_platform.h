@@ -61,6 +61,9 @@ class TerminalPlatform : public WaitingPlatform {
   // (to the nanosecond); true when input is waiting.
   bool waitForInput(double deadline);
   void readInput();
+  void discardDecodedKeys();
+  // The window is too small for the screen: a notice stands instead.
+  bool tooSmall() const;
   void actOnSignals();
   // The first signal caught that ends the program, 0 when none.
   int endingSignal() const;

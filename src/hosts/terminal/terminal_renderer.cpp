@@ -38,6 +38,33 @@ constexpr char kHighAscii[] =
     "=+><()/~o..vn2# ";  // 0xF0
 static_assert(sizeof kLowAscii == 32 + 1 && sizeof kHighAscii == 128 + 1);
 
+// `capability`'s string, its padding taken out; "" when the terminal has none.
+std::string capabilityText(const char* name) {
+  std::string text;
+  if (const char* value = capability(name)) appendWithoutPadding(text, value);
+  return text;
+}
+
+// A capability with one number, or "" when the terminal has none.
+std::string withNumber(const std::string& capability, int number) {
+  std::string text;
+  if (!capability.empty()) appendWithoutPadding(text, tiparm(capability.c_str(), number));
+  return text;
+}
+
+std::string repeated(const std::string& move, int times) {
+  std::string text;
+  for (int i = 0; i < times && !move.empty(); ++i) text += move;
+  return text;
+}
+
+// Keeps in `best` the shorter of it and `candidate`, "" standing for a move
+// the terminal cannot make.
+void keepShorter(std::string& best, std::string candidate) {
+  if (!candidate.empty() && (best.empty() || candidate.size() < best.size()))
+    best = std::move(candidate);
+}
+
 char nearestAscii(unsigned char byte) {
   if (byte < 32) return kLowAscii[byte];
   if (byte == 127) return '^';
@@ -69,7 +96,13 @@ TerminalRenderer::TerminalRenderer(int fd) {
     const char* type = std::getenv("TERM");
     throw std::runtime_error("TERM=" + std::string(type ? type : "") + " cannot " + missing);
   }
-  clearsToEnd_ = capability("el") != nullptr;
+  clearToEnd_ = capabilityText("el");
+  moves_ = {capabilityText("cup"),  capabilityText("hpa"),  capabilityText("vpa"),
+            capabilityText("cub"),  capabilityText("cuf"),  capabilityText("cuu"),
+            capabilityText("cud"),  capabilityText("cub1"), capabilityText("cuf1"),
+            capabilityText("cuu1"), capabilityText("cud1"), capabilityText("cr")};
+  // A line feed may also return the carriage; the moves down go by "\r\n".
+  if (moves_.cud1.find('\n') != std::string::npos) moves_.cud1.clear();
   for (int byte = 0; byte < 256; ++byte)
     glyphs_[static_cast<std::size_t>(byte)] = glyph(static_cast<unsigned char>(byte));
 }
@@ -78,14 +111,111 @@ void TerminalRenderer::put(const char* name) {
   if (const char* value = capability(name)) appendWithoutPadding(out_, value);
 }
 
+void TerminalRenderer::moveAlongRow(std::string& out, int row, int from, int to) const {
+  if (from == to) return;
+  std::string best;
+  if (to < from) {
+    keepShorter(best, repeated(moves_.cub1, from - to));
+    keepShorter(best, withNumber(moves_.cub, from - to));
+  } else {
+    // Writing the cells again that stand between is a move too.
+    std::string cells;
+    for (int column = from; column < to; ++column)
+      cells += glyphs_[static_cast<unsigned char>(
+          drawn_[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)])];
+    keepShorter(best, std::move(cells));
+    keepShorter(best, repeated(moves_.cuf1, to - from));
+    keepShorter(best, withNumber(moves_.cuf, to - from));
+  }
+  keepShorter(best, withNumber(moves_.hpa, to));
+  if (!moves_.cr.empty() && from != 0) {
+    std::string fromStart = moves_.cr;
+    moveAlongRow(fromStart, row, 0, to);
+    keepShorter(best, std::move(fromStart));
+  }
+  out += best;
+}
+
 void TerminalRenderer::moveTo(int row, int column) {
-  if (const char* cup = capability("cup")) appendWithoutPadding(out_, tiparm(cup, row, column));
+  if (row == cursorRow_ && column == cursorColumn_) return;
+  std::string best;
+  appendWithoutPadding(best, tiparm(moves_.cup.c_str(), row, column));
+  if (cursorRow_ >= 0) {
+    // Up or down in the cursor's column, then along the row.
+    int down = row - cursorRow_;
+    std::string vertical[3];
+    if (down < 0) {
+      vertical[0] = repeated(moves_.cuu1, -down);
+      vertical[1] = withNumber(moves_.cuu, -down);
+    } else if (down > 0) {
+      vertical[0] = repeated(moves_.cud1, down);
+      vertical[1] = withNumber(moves_.cud, down);
+    }
+    if (down != 0) vertical[2] = withNumber(moves_.vpa, row);
+    for (std::string& move : vertical) {
+      if (move.empty() && down != 0) continue;
+      moveAlongRow(move, row, cursorColumn_, column);
+      keepShorter(best, std::move(move));
+      if (down == 0) break;
+    }
+    // Down by new lines, which start at the first column.
+    if (down > 0) {
+      std::string feeds = repeated("\r\n", down);
+      moveAlongRow(feeds, row, 0, column);
+      keepShorter(best, std::move(feeds));
+    }
+  }
+  out_ += best;
+  cursorRow_ = row;
+  cursorColumn_ = column;
+}
+
+void TerminalRenderer::writeCell(int row, int column, unsigned char byte) {
+  out_ += glyphs_[byte];
+  drawn_[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)] = static_cast<char>(byte);
+  cursorColumn_ = column + 1;
+  // At the last column the cursor waits to wrap, where terminals differ.
+  if (cursorColumn_ >= width_) forgetCursor();
+}
+
+void TerminalRenderer::drawRow(int row, const std::string& text) {
+  std::string& old = drawn_[static_cast<std::size_t>(row)];
+  int cellCount = static_cast<int>(text.size());
+  // Blanks at the end of the row that cover text: cleared to the end in one
+  // go when that is shorter than writing them.
+  int cleared = cellCount;
+  if (!clearToEnd_.empty()) {
+    std::size_t used = text.find_last_not_of(' ');
+    int tail = used == std::string::npos ? 0 : static_cast<int>(used) + 1;
+    int first = -1, last = -1;
+    for (int column = tail; column < cellCount; ++column) {
+      if (old[static_cast<std::size_t>(column)] == ' ') continue;
+      if (first < 0) first = column;
+      last = column;
+    }
+    if (first >= 0 && static_cast<std::size_t>(last - first + 1) > clearToEnd_.size())
+      cleared = first;
+  }
+  for (int column = 0; column < cleared; ++column) {
+    auto byte = static_cast<unsigned char>(text[static_cast<std::size_t>(column)]);
+    if (static_cast<unsigned char>(old[static_cast<std::size_t>(column)]) == byte) continue;
+    moveTo(row, column);
+    writeCell(row, column, byte);
+  }
+  if (cleared < cellCount) {
+    moveTo(row, cleared);
+    out_ += clearToEnd_;
+    old.replace(static_cast<std::size_t>(cleared), std::string::npos,
+                static_cast<std::size_t>(cellCount - cleared), ' ');
+  }
 }
 
 void TerminalRenderer::begin() {
   put("smkx");
   put("clear");
   valid_ = false;
+  forgetCursor();
+  cursorShown_ = -1;
 }
 
 void TerminalRenderer::draw(const Screen& screen, int rows, int width) {
@@ -97,34 +227,29 @@ void TerminalRenderer::draw(const Screen& screen, int rows, int width) {
       tooSmallShown_ = true;
     }
     valid_ = false;
+    forgetCursor();
     return;
   }
+  width_ = width;
   if (tooSmallShown_ || !valid_) {
     put("clear");
     for (auto& row : drawn_) row.assign(Screen::kColumns, ' ');
     tooSmallShown_ = false;
+    cursorRow_ = cursorColumn_ = 0;
   }
-  put("civis");
   for (int row = 1; row <= Screen::kScrollRows; ++row) {
     std::string text = screen.rowText(row);
-    // A terminal exactly 80 x 24 may scroll when its bottom-right cell is written.
-    bool lastCellUnsafe = row == rows && width == Screen::kColumns;
-    if (lastCellUnsafe) text.back() = ' ';
-    auto& old = drawn_[static_cast<std::size_t>(row - 1)];
-    if (valid_ && text == old) continue;
-    std::size_t used = text.find_last_not_of(' ');
-    // Without clear-to-end-of-line the blanks themselves wipe what was there.
-    if (!clearsToEnd_) used = text.size() - (lastCellUnsafe ? 2 : 1);
-    moveTo(row - 1, 0);
-    if (used != std::string::npos)
-      for (std::size_t i = 0; i <= used; ++i) out_ += glyphs_[static_cast<unsigned char>(text[i])];
-    if (clearsToEnd_) put("el");
-    old = text;
+    // A terminal exactly 80 x 24 may scroll when its bottom-right cell is
+    // written: that cell stays blank.
+    if (row == rows && width == Screen::kColumns) text.back() = ' ';
+    drawRow(row - 1, text);
   }
   valid_ = true;
   int cursorRow = std::min(screen.cursorRow(), rows);
   moveTo(cursorRow - 1, screen.cursorColumn() - 1);
-  put(screen.cursorHidden() ? "civis" : "cnorm");
+  int shown = screen.cursorHidden() ? 0 : 1;
+  if (shown != cursorShown_) put(shown ? "cnorm" : "civis");
+  cursorShown_ = shown;
 }
 
 void TerminalRenderer::end(const Screen& screen, int rows) {
@@ -138,6 +263,8 @@ void TerminalRenderer::end(const Screen& screen, int rows) {
     out_ += "\r\n";
   }
   out_ += modeReset();
+  forgetCursor();
+  cursorShown_ = 1;
 }
 
 std::string TerminalRenderer::modeReset() {
