@@ -4,6 +4,9 @@
 //    pseudo-terminal;
 //  - key to echo in ponder's reply editor against `cat` in the same
 //    pseudo-terminal, where the terminal driver echoes;
+//  - bytes written to the terminal per typed key, per pasted line and per
+//    answer, against a minimal curses program making the same changes
+//    (bench/baseline/curses_replay.cpp: ncurses's own optimiser);
 //  - peak resident memory of ponder after a run of replies against the
 //    minimal curses program, and no growth over a 10,000-reply conversation
 //    through the in-memory platform;
@@ -18,12 +21,14 @@
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
+#include <vterm.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -68,7 +73,8 @@ class Pty {
   Pty(const Pty&) = delete;
   Pty& operator=(const Pty&) = delete;
 
-  void start(std::vector<std::string> argv) {
+  // `inChild` runs in the child before the program starts.
+  void start(std::vector<std::string> argv, const std::function<void()>& inChild = {}) {
     stop();
     tcsetattr(slave_, TCSANOW, &initial_);
     drain();
@@ -82,6 +88,7 @@ class Pty {
       close(master_);
       close(slave_);
       setenv("TERM", "xterm", 1);
+      if (inChild) inChild();
       std::vector<char*> args;
       for (std::string& a : argv) args.push_back(a.data());
       args.push_back(nullptr);
@@ -127,6 +134,9 @@ class Pty {
 
   void clear() { output_.clear(); }
 
+  // `watcher` sees every piece of output as it is read.
+  void watch(std::function<void(std::string_view)> watcher) { watcher_ = std::move(watcher); }
+
   // Peak resident memory of the running program, in kB.
   long peakResidentKb() const {
     std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
@@ -143,6 +153,7 @@ class Pty {
     const ssize_t n = read(master_, buffer, sizeof buffer);
     if (n <= 0) return false;
     output_.append(buffer, static_cast<std::size_t>(n));
+    if (watcher_) watcher_(std::string_view(buffer, static_cast<std::size_t>(n)));
     return true;
   }
 
@@ -157,10 +168,90 @@ class Pty {
   termios initial_{};
   pid_t pid_ = -1;
   std::string output_;
+  std::function<void(std::string_view)> watcher_;
 };
 
-std::vector<std::string> ponderCommand() {
-  return {PONDER_BINARY, "--time-base", "1", "--seed", "1", "--printer", "/dev/null"};
+// What a terminal of 24 x 80 shows after the bytes fed to it, as the screens
+// curses_replay reads.
+class Emulator {
+ public:
+  Emulator() : vterm_(vterm_new(24, 80)) {
+    vterm_set_utf8(vterm_, 1);
+    screen_ = vterm_obtain_screen(vterm_);
+    callbacks_.settermprop = [](VTermProp prop, VTermValue* value, void* user) {
+      if (prop == VTERM_PROP_CURSORVISIBLE) static_cast<Emulator*>(user)->visible_ = value->boolean;
+      return 1;
+    };
+    vterm_screen_set_callbacks(screen_, &callbacks_, this);
+    vterm_screen_reset(screen_, 1);
+  }
+  ~Emulator() { vterm_free(vterm_); }
+  Emulator(const Emulator&) = delete;
+  Emulator& operator=(const Emulator&) = delete;
+
+  void feed(std::string_view bytes) { vterm_input_write(vterm_, bytes.data(), bytes.size()); }
+
+  std::string screen() {
+    VTermPos cursor{};
+    vterm_state_get_cursorpos(vterm_obtain_state(vterm_), &cursor);
+    std::string out = std::to_string(cursor.row) + " " + std::to_string(cursor.col) + " " +
+                      (visible_ ? "1" : "0") + "\n";
+    for (int row = 0; row < 24; ++row) {
+      for (int col = 0; col < 80; ++col) {
+        VTermScreenCell cell{};
+        vterm_screen_get_cell(screen_, {row, col}, &cell);
+        std::uint32_t c = cell.chars[0];
+        out += c == 0 ? ' ' : c < 127 ? static_cast<char>(c) : '?';
+      }
+      out += '\n';
+    }
+    return out;
+  }
+
+ private:
+  VTerm* vterm_;
+  VTermScreen* screen_;
+  VTermScreenCallbacks callbacks_{};
+  bool visible_ = true;
+};
+
+// The bytes a minimal curses program writes to show each of `screens` in
+// turn after the first one (which is not counted).
+std::vector<std::size_t> cursesBytes(const std::vector<std::string>& screens) {
+  int toReplay[2], fromReplay[2];
+  if (pipe(toReplay) != 0 || pipe(fromReplay) != 0) {
+    std::perror("pipe");
+    std::exit(1);
+  }
+  Pty pty;
+  pty.start({CURSES_REPLAY}, [&] {
+    dup2(toReplay[0], 3);
+    dup2(fromReplay[1], 4);
+  });
+  close(toReplay[0]);
+  close(fromReplay[1]);
+  std::vector<std::size_t> bytes;
+  for (const std::string& screen : screens) {
+    pty.settle(bytes.empty() ? 100 : 0);
+    pty.clear();
+    char answer = 0;
+    if (write(toReplay[1], screen.data(), screen.size()) != static_cast<ssize_t>(screen.size()) ||
+        read(fromReplay[0], &answer, 1) != 1) {
+      std::fprintf(stderr, "curses_replay stopped\n");
+      std::exit(1);
+    }
+    pty.settle(0);
+    bytes.push_back(pty.output().size());
+  }
+  close(toReplay[1]);
+  close(fromReplay[0]);
+  pty.stop();
+  bytes.erase(bytes.begin());
+  return bytes;
+}
+
+std::vector<std::string> ponderCommand(const char* timeBase = "1") {
+  return {PONDER_BINARY, "--time-base", timeBase, "--seed", "1", "--printer", "/dev/null"};
 }
 
 // Milliseconds from the start of the program to its greeting on the screen.
@@ -187,13 +278,79 @@ double keyToEchoMs(Pty& pty, std::string_view keys) {
 }
 
 // Starts ponder on `pty` and brings it to the reply editor of its first turn.
-bool ponderAtFirstReply(Pty& pty) {
-  pty.start(ponderCommand());
+bool ponderAtFirstReply(Pty& pty, const char* timeBase = "1") {
+  pty.start(ponderCommand(timeBase));
   if (!pty.waitFor("(Y/N) [N] ")) return false;
   pty.settle();
   pty.type("n\r");
   if (!pty.waitFor("on your mind today?")) return false;
   pty.settle();
+  return true;
+}
+
+// Bytes that ponder and a minimal curses program write to the terminal for the
+// same changes of the screen: each typed key, each line pasted in one piece,
+// and each answer (from Enter to the next reply's prompt).
+struct TerminalBytes {
+  double keyPonder = 0, keyCurses = 0;
+  double pastePonder = 0, pasteCurses = 0;
+  double answerPonder = 0, answerCurses = 0;
+  std::size_t pasteLength = 0;
+};
+
+bool terminalBytes(TerminalBytes& result) {
+  Pty pty;
+  Emulator emulator;
+  std::vector<std::string> screens;
+  bool recording = false;
+  pty.watch([&](std::string_view bytes) {
+    emulator.feed(bytes);
+    if (recording) screens.push_back(emulator.screen());
+  });
+  // Pauses long enough (a unit of 1/30 s) that each drawing of an answer is
+  // read, and replayed, as a screen of its own.
+  if (!ponderAtFirstReply(pty, "100")) return false;
+  recording = true;
+  screens.push_back(emulator.screen());
+  // The screens each change takes and the bytes ponder wrote for it.
+  struct Change {
+    std::size_t first, end, bytes;
+  };
+  std::vector<Change> keys, pastes, answers;
+  auto change = [&](std::vector<Change>& into, const std::string& typed, int quietMs) {
+    pty.settle(20);
+    pty.clear();
+    std::size_t first = screens.size();
+    pty.type(typed);
+    pty.settle(quietMs);
+    into.push_back({first, screens.size(), pty.output().size()});
+  };
+  std::string_view replies[] = {bench::kRealisticReplies[6], bench::kRealisticReplies[10],
+                                bench::kRealisticReplies[14], bench::kRealisticReplies[16]};
+  for (char key : replies[0]) change(keys, std::string(1, key), 20);
+  change(answers, "\r", 500);
+  for (std::string_view reply : std::span(replies).subspan(1)) {
+    change(pastes, std::string(reply), 50);
+    result.pasteLength += reply.size();
+    change(answers, "\r", 500);
+  }
+  result.pasteLength /= pastes.size();
+  if (!pty.running()) return false;
+  pty.stop();
+
+  const std::vector<std::size_t> curses = cursesBytes(screens);
+  auto mean = [&](const std::vector<Change>& changes, double& ponder, double& baseline) {
+    std::size_t ponderSum = 0, cursesSum = 0;
+    for (const Change& c : changes) {
+      ponderSum += c.bytes;
+      for (std::size_t i = c.first; i < c.end; ++i) cursesSum += curses[i - 1];
+    }
+    ponder = static_cast<double>(ponderSum) / static_cast<double>(changes.size());
+    baseline = static_cast<double>(cursesSum) / static_cast<double>(changes.size());
+  };
+  mean(keys, result.keyPonder, result.keyCurses);
+  mean(pastes, result.pastePonder, result.pasteCurses);
+  mean(answers, result.answerPonder, result.answerCurses);
   return true;
 }
 
@@ -299,6 +456,18 @@ int main() {
       "peak resident memory: ponder %ld kB after %zu replies, minimal curses program %ld kB\n",
       ponderPeakKb, std::size(bench::kRealisticReplies) + 1, cursesPeakKb);
 
+  // Bytes to the terminal, ponder's beside curses's for the same changes.
+  TerminalBytes bytes;
+  if (!terminalBytes(bytes)) {
+    std::fprintf(stderr, "ponder did not answer the replies typed for the byte counts\n");
+    return 1;
+  }
+  std::printf(
+      "bytes to the terminal: per typed key ponder %.1f, curses %.1f; per pasted line of %zu "
+      "characters ponder %.1f, curses %.1f; per answer ponder %.0f, curses %.0f\n",
+      bytes.keyPonder, bytes.keyCurses, bytes.pasteLength, bytes.pastePonder, bytes.pasteCurses,
+      bytes.answerPonder, bytes.answerCurses);
+
   // The conversation through the in-memory platform.
   constexpr int kReplyCount = 10000;
   const LongConversation conversation = longConversation(kReplyCount);
@@ -339,6 +508,17 @@ int main() {
                  bench::verdict(launch > 0 && launch < 50));
   printBenchLine("key to echo", figure(ponderEcho, "ms"), "cat in the same pty",
                  figure(catEcho, "ms"), ponderEcho / catEcho, "-", "-");
+  printBenchLine("bytes per typed key", figure(bytes.keyPonder, "B"),
+                 "minimal curses program, same changes", figure(bytes.keyCurses, "B"),
+                 bytes.keyPonder / bytes.keyCurses, "<= 1x curses",
+                 bench::verdict(bytes.keyPonder <= bytes.keyCurses));
+  printBenchLine("bytes per pasted line", figure(bytes.pastePonder, "B"),
+                 "minimal curses program, same changes", figure(bytes.pasteCurses, "B"),
+                 bytes.pastePonder / bytes.pasteCurses, "<= 1x curses",
+                 bench::verdict(bytes.pastePonder <= bytes.pasteCurses));
+  printBenchLine("bytes per answer", figure(bytes.answerPonder, "B"),
+                 "minimal curses program, same changes", figure(bytes.answerCurses, "B"),
+                 bytes.answerPonder / bytes.answerCurses, "-", "-");
   printBenchLine("peak resident memory", figure(ponderPeakKb / 1024.0, "MB"),
                  "minimal curses program", figure(cursesPeakKb / 1024.0, "MB"),
                  static_cast<double>(ponderPeakKb) / static_cast<double>(cursesPeakKb), "< 8 MB",

@@ -97,6 +97,7 @@ TerminalRenderer::TerminalRenderer(int fd) {
     throw std::runtime_error("TERM=" + std::string(type ? type : "") + " cannot " + missing);
   }
   clearToEnd_ = capabilityText("el");
+  scrollForward_ = capabilityText("ind");
   moves_ = {capabilityText("cup"),  capabilityText("hpa"),  capabilityText("vpa"),
             capabilityText("cub"),  capabilityText("cuf"),  capabilityText("cuu"),
             capabilityText("cud"),  capabilityText("cub1"), capabilityText("cuf1"),
@@ -120,7 +121,7 @@ void TerminalRenderer::moveAlongRow(std::string& out, int row, int from, int to)
   } else {
     // Writing the cells again that stand between is a move too.
     std::string cells;
-    for (int column = from; column < to; ++column)
+    for (int column = from; column < to && row < Screen::kScrollRows; ++column)
       cells += glyphs_[static_cast<unsigned char>(
           drawn_[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)])];
     keepShorter(best, std::move(cells));
@@ -210,6 +211,38 @@ void TerminalRenderer::drawRow(int row, const std::string& text) {
   }
 }
 
+int TerminalRenderer::scrolledRows(const std::array<std::string, Screen::kScrollRows>& rows) const {
+  if (scrollForward_.empty()) return 0;
+  // The rows with text that would stand where they are drawn, after a move
+  // up by `count` rows.
+  auto kept = [&](int count) {
+    int same = 0;
+    for (std::size_t row = 0; row + static_cast<std::size_t>(count) < rows.size(); ++row)
+      if (rows[row] == drawn_[row + static_cast<std::size_t>(count)] &&
+          rows[row].find_first_not_of(' ') != std::string::npos)
+        ++same;
+    return same;
+  };
+  int best = 0, bestKept = kept(0);
+  for (int count = 1; count < Screen::kScrollRows; ++count) {
+    if (int rowsKept = kept(count); rowsKept > bestKept) {
+      best = count;
+      bestKept = rowsKept;
+    }
+  }
+  return best;
+}
+
+void TerminalRenderer::scrollText(int count, int height) {
+  // Below the text area the terminal is blank, so scrolling all of it moves
+  // the text area alone.
+  moveTo(height - 1, 0);
+  for (int i = 0; i < count; ++i) out_ += scrollForward_;
+  std::rotate(drawn_.begin(), drawn_.begin() + count, drawn_.end());
+  for (auto row = drawn_.end() - count; row != drawn_.end(); ++row)
+    row->assign(Screen::kColumns, ' ');
+}
+
 void TerminalRenderer::begin() {
   put("smkx");
   put("clear");
@@ -237,13 +270,17 @@ void TerminalRenderer::draw(const Screen& screen, int rows, int width) {
     tooSmallShown_ = false;
     cursorRow_ = cursorColumn_ = 0;
   }
+  std::array<std::string, Screen::kScrollRows> texts;
   for (int row = 1; row <= Screen::kScrollRows; ++row) {
-    std::string text = screen.rowText(row);
+    std::string& text = texts[static_cast<std::size_t>(row - 1)];
+    text = screen.rowText(row);
     // A terminal exactly 80 x 24 may scroll when its bottom-right cell is
     // written: that cell stays blank.
     if (row == rows && width == Screen::kColumns) text.back() = ' ';
-    drawRow(row - 1, text);
   }
+  if (int count = scrolledRows(texts); count > 0) scrollText(count, rows);
+  for (int row = 0; row < Screen::kScrollRows; ++row)
+    drawRow(row, texts[static_cast<std::size_t>(row)]);
   valid_ = true;
   int cursorRow = std::min(screen.cursorRow(), rows);
   moveTo(cursorRow - 1, screen.cursorColumn() - 1);

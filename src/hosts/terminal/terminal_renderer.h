@@ -58,12 +58,18 @@ class TerminalRenderer {
   // Draws `text` over the row `row` (0-based), changed cells only.
   void drawRow(int row, const std::string& text);
   void writeCell(int row, int column, unsigned char byte);
+  // How many rows the text moved up since the last drawing, when scrolling
+  // the terminal that far is shorter than drawing them again; else 0.
+  int scrolledRows(const std::array<std::string, Screen::kScrollRows>& rows) const;
+  // Scrolls the terminal of `height` rows up by `count` rows.
+  void scrollText(int count, int height);
   void forgetCursor() { cursorRow_ = cursorColumn_ = -1; }
 
   std::string out_;
   std::array<std::string, 256> glyphs_;
   Moves moves_;
   std::string clearToEnd_;
+  std::string scrollForward_;
   std::array<std::string, Screen::kScrollRows> drawn_;
   bool valid_ = false;
   bool tooSmallShown_ = false;
