@@ -399,16 +399,19 @@ LongConversation longConversation(int replyCount) {
 }  // namespace
 
 int main() {
-  // Launch to greeting, the two programs in turn.
+  // Launch to greeting, the two programs in turn, often enough that a busy
+  // moment of the machine does not decide the median.
+  constexpr int kLaunchRounds = 31;
   std::vector<double> ponderLaunch, cursesLaunch;
-  for (int i = 0; i < 7; ++i) {
+  for (int i = 0; i < kLaunchRounds; ++i) {
     ponderLaunch.push_back(launchToGreetingMs(ponderCommand()));
     cursesLaunch.push_back(launchToGreetingMs({CURSES_HELLO}));
   }
   const double launch = median(ponderLaunch);
   const double cursesStart = median(cursesLaunch);
-  std::printf("launch to greeting: ponder %.2f ms, minimal curses program %.2f ms (medians of 7)\n",
-              launch, cursesStart);
+  std::printf(
+      "launch to greeting: ponder %.2f ms, minimal curses program %.2f ms (medians of %d)\n",
+      launch, cursesStart, kLaunchRounds);
 
   // Key to echo in one pseudo-terminal: cat under the terminal driver's echo,
   // then ponder's reply editor; and then ponder's memory after some replies.
@@ -504,8 +507,8 @@ int main() {
   using bench::figure;
   using bench::printBenchLine;
   printBenchLine("launch to greeting", figure(launch, "ms"), "minimal curses program",
-                 figure(cursesStart, "ms"), launch / cursesStart, "< 50 ms",
-                 bench::verdict(launch > 0 && launch < 50));
+                 figure(cursesStart, "ms"), launch / cursesStart, "<= 1.2x curses",
+                 bench::verdict(launch > 0 && launch <= 1.2 * cursesStart));
   printBenchLine("key to echo", figure(ponderEcho, "ms"), "cat in the same pty",
                  figure(catEcho, "ms"), ponderEcho / catEcho, "-", "-");
   printBenchLine("bytes per typed key", figure(bytes.keyPonder, "B"),
@@ -521,8 +524,9 @@ int main() {
                  bytes.answerPonder / bytes.answerCurses, "-", "-");
   printBenchLine("peak resident memory", figure(ponderPeakKb / 1024.0, "MB"),
                  "minimal curses program", figure(cursesPeakKb / 1024.0, "MB"),
-                 static_cast<double>(ponderPeakKb) / static_cast<double>(cursesPeakKb), "< 8 MB",
-                 bench::verdict(ponderPeakKb > 0 && ponderPeakKb < 8 * 1024));
+                 static_cast<double>(ponderPeakKb) / static_cast<double>(cursesPeakKb),
+                 "<= 1.5x curses",
+                 bench::verdict(ponderPeakKb > 0 && 2 * ponderPeakKb <= 3 * cursesPeakKb));
   const long growth = conversation.atLastReplyKb - conversation.afterFirstThousandKb;
   printBenchLine("resident memory at 10,000 replies", figure(conversation.atLastReplyKb, "kB"),
                  "at 1,000 replies", figure(conversation.afterFirstThousandKb, "kB"),

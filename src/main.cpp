@@ -3,8 +3,8 @@
 
 #include <getopt.h>
 
+#include <cstdio>
 #include <cstdlib>
-#include <iostream>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -46,8 +46,8 @@ struct Options {
 
 // `message` empty: getopt_long has said already what is wrong.
 [[noreturn]] void usageError(const std::string& message) {
-  if (!message.empty()) std::cerr << "ponder: " << message << "\n";
-  std::cerr << "Try 'ponder --help' for more information.\n";
+  if (!message.empty()) std::fprintf(stderr, "ponder: %s\n", message.c_str());
+  std::fputs("Try 'ponder --help' for more information.\n", stderr);
   std::exit(2);
 }
 
@@ -75,10 +75,10 @@ Options parseOptions(int argc, char** argv) {
     std::string text = optarg != nullptr ? optarg : "";
     switch (c) {
       case 'h':
-        std::cout << kUsage;
+        std::fwrite(kUsage.data(), 1, kUsage.size(), stdout);
         std::exit(0);
       case 'V':
-        std::cout << kVersion << "\n";
+        std::printf("%.*s\n", static_cast<int>(kVersion.size()), kVersion.data());
         std::exit(0);
       case kPrinter:
         if (text.empty() || text == "|") usageError("--printer needs a path or |COMMAND");
@@ -115,7 +115,7 @@ int main(int argc, char** argv) {
       platform = std::make_unique<ponder::TerminalPlatform>(
           options.printer, listing, [&listing] { return ponder::listingExitText(listing); });
     } catch (const std::exception& error) {
-      std::cerr << "ponder: " << error.what() << "\n";
+      std::fprintf(stderr, "ponder: %s\n", error.what());
       return 2;
     }
     try {
@@ -129,7 +129,7 @@ int main(int argc, char** argv) {
       message = error.what();
     }
   }  // the terminal is restored and the listing closed here, before any message is written
-  if (!message.empty()) std::cerr << "ponder: " << message << "\n";
+  if (!message.empty()) std::fprintf(stderr, "ponder: %s\n", message.c_str());
   ponder::sayOnStandardError(ponder::listingExitText(listing), kSayingSeconds);
   return status;
 }

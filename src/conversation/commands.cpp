@@ -74,12 +74,29 @@ void showHelp(Screen& screen) {
   screen.endLine();
 }
 
+// What the rounded `product` of `a` and `b` lacks of the exact one, exactly:
+// each factor split into halves whose products need no rounding (Dekker's
+// product), so no math library is needed for a fused multiply-add. Holds
+// while nothing overflows and the compiler contracts nothing (ISO C++ mode).
+double productError(double a, double b, double product) {
+  constexpr double kSplitter = 134217729.0;  // 2^27 + 1
+  auto split = [](double x, double& high, double& low) {
+    double scaled = kSplitter * x;
+    high = scaled - (scaled - x);
+    low = x - high;
+  };
+  double aHigh = 0, aLow = 0, bHigh = 0, bLow = 0;
+  split(a, aHigh, aLow);
+  split(b, bHigh, bLow);
+  return ((aHigh * bHigh - product) + aHigh * bLow + aLow * bHigh) + aLow * bLow;
+}
+
 // The whole part of timeBase x factor, computed exactly (the factor is the
 // double nearest 0.8 or 1.2), so "SLOWER" turns 1500 into 1799 everywhere.
 double wholePartOfProduct(double timeBase, double factor) {
   double product = timeBase * factor;
   // The rounded product can reach a whole number the exact one stays below.
-  double error = std::fma(timeBase, factor, -product);
+  double error = productError(timeBase, factor, product);
   double whole = std::floor(product);
   if (whole == product && error < 0) whole -= 1;
   return whole;
