@@ -132,7 +132,8 @@ fuzz: test-deps
 	done < $(ASAN_BUILD)/fuzzers.txt
 
 # Every benchmark program runs in turn, its output kept in $(BUILD)/bench/results;
-# the "@bench" lines found there make one table of figures against baselines.
+# the "@bench" lines found there make one table of figures against baselines,
+# and a second one beside the figures measured before (bench/before.tsv).
 bench: build
 	@rm -rf $(BUILD)/bench/results && mkdir -p $(BUILD)/bench/results; \
 	for b in $(BUILD)/bench/*_bench; do \
@@ -145,7 +146,9 @@ bench: build
 	$(MAKE) --no-print-directory web-bench > $(BUILD)/bench/results/web.out 2>&1; status=$$?; \
 	cat $(BUILD)/bench/results/web.out; \
 	[ $$status -eq 0 ] || { echo "web-bench failed ($$status)"; exit 1; }; \
-	echo; sh bench/bench_table.sh $(BUILD)/bench/results/*.out
+	echo; sh bench/bench_table.sh $(BUILD)/bench/results/*.out; \
+	echo; echo "== before and after (bench/before.tsv: main before the terminal's rework)"; \
+	sh bench/before_after.sh bench/before.tsv $(BUILD)/bench/results/*.out
 
 # The web edition: $(WEB_BUILD)/site holds the page, ready for any static host.
 web: web-deps
