@@ -224,6 +224,10 @@ int TerminalRenderer::scrolledRows(const std::array<std::string, Screen::kScroll
     return same;
   };
   int best = 0, bestKept = kept(0);
+  // Every row with text where it stands already: nothing moved.
+  int withText = 0;
+  for (const std::string& row : rows) withText += row.find_first_not_of(' ') != std::string::npos;
+  if (bestKept == withText) return 0;
   for (int count = 1; count < Screen::kScrollRows; ++count) {
     if (int rowsKept = kept(count); rowsKept > bestKept) {
       best = count;
