@@ -87,6 +87,7 @@ TerminalRenderer::TerminalRenderer(int fd) {
   int error = 0;
   if (setupterm(nullptr, fd, &error) != OK)
     throw std::runtime_error("this terminal type is not known (check TERM)");
+  terminal_ = cur_term;
   // One line that names what is missing, as the terminfo entry says.
   std::string missing;
   if (!capability("cup")) missing = "move the cursor (cup)";
@@ -94,6 +95,7 @@ TerminalRenderer::TerminalRenderer(int fd) {
     missing += (missing.empty() ? "" : " or ") + std::string("clear the screen (clear)");
   if (!missing.empty()) {
     const char* type = std::getenv("TERM");
+    del_curterm(terminal_);
     throw std::runtime_error("TERM=" + std::string(type ? type : "") + " cannot " + missing);
   }
   clearToEnd_ = capabilityText("el");
@@ -106,6 +108,10 @@ TerminalRenderer::TerminalRenderer(int fd) {
   if (moves_.cud1.find('\n') != std::string::npos) moves_.cud1.clear();
   for (int byte = 0; byte < 256; ++byte)
     glyphs_[static_cast<std::size_t>(byte)] = glyph(static_cast<unsigned char>(byte));
+}
+
+TerminalRenderer::~TerminalRenderer() {
+  del_curterm(terminal_);
 }
 
 void TerminalRenderer::put(const char* name) {

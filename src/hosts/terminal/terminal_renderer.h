@@ -12,6 +12,8 @@
 
 #include "platform/screen.h"
 
+struct term;  // terminfo's TERMINAL
+
 namespace ponder {
 
 class TerminalRenderer {
@@ -20,6 +22,10 @@ class TerminalRenderer {
   // the terminal type is unknown or cannot move the cursor and clear the
   // screen. Cells are drawn by the character set of the current locale.
   explicit TerminalRenderer(int fd);
+  // Frees the terminfo entry set up.
+  ~TerminalRenderer();
+  TerminalRenderer(const TerminalRenderer&) = delete;
+  TerminalRenderer& operator=(const TerminalRenderer&) = delete;
 
   // Brings the terminal up to date with `screen` (everything, after a resize or
   // a resume). A terminal smaller than 80 x 24 gets a notice instead.
@@ -65,6 +71,7 @@ class TerminalRenderer {
   void scrollText(int count, int height);
   void forgetCursor() { cursorRow_ = cursorColumn_ = -1; }
 
+  term* terminal_ = nullptr;
   std::string out_;
   std::array<std::string, 256> glyphs_;
   Moves moves_;
