@@ -185,6 +185,8 @@ class PtySession {
   }
 
   pid_t pid() const { return pid_; }
+  // Bytes of output read so far.
+  std::size_t bytesRead() const { return bytesRead_; }
 
  private:
   bool pump(int milliseconds) {
@@ -194,6 +196,7 @@ class PtySession {
     ssize_t n = read(master_, buffer, sizeof buffer);
     if (n <= 0) return false;
     vterm_input_write(vterm_, buffer, static_cast<std::size_t>(n));
+    bytesRead_ += static_cast<std::size_t>(n);
     return true;
   }
 
@@ -204,6 +207,7 @@ class PtySession {
   pid_t pid_ = -1;
   bool exited_ = false;
   termios before_{};
+  std::size_t bytesRead_ = 0;
 };
 
 using test::readFile;

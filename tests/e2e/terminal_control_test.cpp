@@ -93,6 +93,27 @@ TEST_F(TerminalControl, BackspaceClearsItsCell) {
   EXPECT_EQ(session.row(rowWith(session, "ab_")), "  ab_") << "no mark or letter left behind";
 }
 
+TEST_F(TerminalControl, KeysTypedAtOnceAreDrawnTogetherCellByCell) {
+  PtySession session(args());
+  toFirstReply(session);
+  session.type("a");
+  ASSERT_TRUE(session.waitFor("  a_"));
+  // A typed key: its letter, the mark after it and a step back.
+  session.waitUntil([] { return false; }, 0.2);
+  std::size_t before = session.bytesRead();
+  session.type("b");
+  ASSERT_TRUE(session.waitFor("  ab_"));
+  session.waitUntil([] { return false; }, 0.2);
+  EXPECT_LE(session.bytesRead() - before, 3u);
+  // A pasted line costs about its own cells, not a drawing of the line per key.
+  const std::string pasted = "and then it rained all afternoon";
+  before = session.bytesRead();
+  session.type(pasted);
+  ASSERT_TRUE(session.waitFor("  ab" + pasted + "_")) << session.screenText();
+  session.waitUntil([] { return false; }, 0.2);
+  EXPECT_LE(session.bytesRead() - before, 2 * pasted.size());
+}
+
 TEST_F(TerminalControl, ResizeRedrawsAndTooSmallShowsANoticeThatTakesNoKeys) {
   PtySession session(args());
   toFirstReply(session);
