@@ -13,6 +13,10 @@ std::string trimmed(const std::string& text) {
   return text.substr(start, text.find_last_not_of(' ') - start + 1);
 }
 
+std::string trimmedEnd(const std::string& text) {
+  return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
 // The reply editor's prompt: its mark alone in the entry column.
 constexpr std::string_view kReplyPrompt = "  -";
 // Where the reply begins on its row once it has been typed over the mark.
@@ -147,11 +151,11 @@ std::string ScreenNarrator::transcript(const Screen& screen, bool waitingForKey,
       written = text;
       std::size_t start = pendingReply_ ? kReplyStart : pendingPrompt_.size();
       std::string head = text.substr(0, std::min(start, text.size()));
-      std::string expected = pendingReply_ ? std::string(kReplyStart, ' ') : pendingPrompt_;
-      expected.erase(expected.find_last_not_of(' ') + 1);
-      head.erase(head.find_last_not_of(' ') + 1);
-      if (head == expected) {
-        if (echoAnswers && text.size() > start) out += text.substr(start);
+      std::string expected = pendingReply_ ? std::string() : trimmedEnd(pendingPrompt_);
+      if (trimmedEnd(head) == expected) {
+        // The prompt's trailing blanks were held back until an answer follows them.
+        if (echoAnswers && text.size() > start)
+          out += pendingPrompt_.substr(trimmedEnd(pendingPrompt_).size()) + text.substr(start);
         if (echoAnswers) out += '\n';
         continue;
       }
@@ -177,7 +181,9 @@ std::string ScreenNarrator::transcript(const Screen& screen, bool waitingForKey,
     if (blankHeld_) out += '\n';
     blankHeld_ = false;
     anyLine_ = true;
-    out += text;
+    // Where the input echoes nothing, the answer comes after the blank; where
+    // the terminal echoes, the user types after it.
+    out += echoAnswers ? trimmedEnd(text) : text;
     pendingRow_ = prompt;
     pendingPrompt_ = std::move(text);
   }

@@ -33,10 +33,11 @@ class ScreenNarrator {
   // dropped) and ended by "\n"; a run of blank lines comes out as one, and
   // none stands before the first line or after the last, so a screen that
   // scrolls away blank adds nothing. When `waitingForKey`, the prompt before
-  // the cursor (a question's "? ", the reply's "-") is given up to the answer
-  // without a line end; once the answer's line is complete, the answer and
-  // the line end follow when `echoAnswers`, and nothing when the input has
-  // echoed them itself. Independent of look(); use one or the other.
+  // the cursor (a question's "? ", the reply's "- ") is given up to the
+  // answer without a line end. `echoAnswers`: the input does not echo what is
+  // typed, so once the answer's line is complete the answer and the line end
+  // follow (and the prompt's trailing blanks only before an answer); else the
+  // input has echoed both. Independent of look(); use one or the other.
   std::string transcript(const Screen& screen, bool waitingForKey, bool echoAnswers);
 
   // At the end: what transcript() gives, the cursor's own row as well, and a

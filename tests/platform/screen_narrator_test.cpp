@@ -125,19 +125,24 @@ TEST(ScreenNarratorTranscript, LinesAsTheScreenHasThemAndOneBlankLineForARun) {
 TEST(ScreenNarratorTranscript, AQuestionUpToItsAnswerThenTheAnswerWhenTheInputDoesNotEchoIt) {
   for (bool echo : {true, false}) {
     SCOPED_TRACE(echo);
+    // Echoed here, the answer comes after the prompt's blank; else the user
+    // types after it and the terminal echoes the answer and its line end.
+    auto echoed = [&](const std::string& text) { return echo ? text : std::string(); };
     Screen screen;
     ScreenNarrator narrator;
     line(screen, "   Hello!");
     screen.printText("   Listing?  (Y/N) [N] ? ");
     EXPECT_EQ(narrator.transcript(screen, false, echo), "   Hello!\n");
-    EXPECT_EQ(narrator.transcript(screen, true, echo), "   Listing?  (Y/N) [N] ? ");
+    EXPECT_EQ(narrator.transcript(screen, true, echo),
+              std::string("   Listing?  (Y/N) [N] ?") + (echo ? "" : " "));
     EXPECT_EQ(narrator.transcript(screen, true, echo), "");  // written once
     line(screen, "yes");
     line(screen, "");
     screen.printText("? ");  // the continue question's bare prompt
-    EXPECT_EQ(narrator.transcript(screen, true, echo), std::string(echo ? "yes\n" : "") + "\n? ");
+    EXPECT_EQ(narrator.transcript(screen, true, echo),
+              echoed(" yes\n") + "\n?" + (echo ? "" : " "));
     screen.endLine();  // an empty answer
-    EXPECT_EQ(narrator.transcript(screen, false, echo), echo ? "\n" : "");
+    EXPECT_EQ(narrator.transcript(screen, false, echo), echoed("\n"));
     screen.printText("   (Y or N)? ");
     narrator.transcript(screen, true, echo);
     EXPECT_EQ(narrator.finishTranscript(screen, echo), "\n");  // left unanswered
@@ -166,7 +171,7 @@ TEST(ScreenNarratorTranscript, TheReplyPromptWithoutItsMarkAndTheReplyAfterIt) {
   };
   line(screen, "  And what's on your mind today?");
   EXPECT_EQ(reply("the sea"), "  And what's on your mind today?\n\n  - the sea\n  Why?\n");
-  EXPECT_EQ(reply(""), "\n  - \n  Why?\n");
+  EXPECT_EQ(reply(""), "\n  -\n  Why?\n");
   // Down at the bottom the prompt moves up a row before the reply is typed.
   for (int i = 0; i < 30; ++i) line(screen, "  filler");
   narrator.transcript(screen, false, true);

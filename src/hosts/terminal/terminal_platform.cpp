@@ -115,15 +115,6 @@ int openOutput() {
   return fd;
 }
 
-timespec timespecOf(double seconds) {
-  seconds = std::max(0.0, seconds);
-  double whole = std::floor(seconds);
-  timespec t{};
-  t.tv_sec = static_cast<time_t>(whole);
-  t.tv_nsec = std::min(999999999L, static_cast<long>((seconds - whole) * 1e9));
-  return t;
-}
-
 }  // namespace
 
 TerminalPlatform::TerminalPlatform(const ListingDestination& printer, ListingReport& report)
