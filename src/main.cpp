@@ -13,7 +13,9 @@
 
 #include "conversation/cycle.h"
 #include "conversation/options.h"
+#include "exit_report.h"
 #include "hosts/plain/plain_platform.h"
+#include "hosts/terminal/standard_error.h"
 #include "hosts/terminal/terminal_platform.h"
 
 namespace {
@@ -122,11 +124,12 @@ int main(int argc, char** argv) {
   {
     std::unique_ptr<ponder::Platform> platform;
     try {
+      auto lastWords = [&listing] { return ponder::listingExitText(listing); };
       if (ponder::plainModeChosen(options.plain, std::getenv("TERM"), isatty(STDIN_FILENO) != 0,
                                   isatty(STDOUT_FILENO) != 0))
-        platform = std::make_unique<ponder::PlainPlatform>(options.printer, listing);
+        platform = std::make_unique<ponder::PlainPlatform>(options.printer, listing, lastWords);
       else
-        platform = std::make_unique<ponder::TerminalPlatform>(options.printer, listing);
+        platform = std::make_unique<ponder::TerminalPlatform>(options.printer, listing, lastWords);
     } catch (const std::exception& error) {
       std::cerr << "ponder: " << error.what() << "\n";
       return 2;
@@ -143,6 +146,6 @@ int main(int argc, char** argv) {
     }
   }  // the terminal is restored and the listing closed here, before any message is written
   if (!message.empty()) std::cerr << "ponder: " << message << "\n";
-  ponder::sayListingExitLines(listing, kSayingSeconds);
+  ponder::sayOnStandardError(ponder::listingExitText(listing), kSayingSeconds);
   return status;
 }

@@ -2,11 +2,13 @@
 // The one narrow interface between the program and its host: screen, keyboard,
 // printer, clock and timer. Each host implements it in a folder of its own
 // under src/hosts: the real terminal, the browser (the web edition) and an
-// in-memory one for tests. Every wait draws the screen first.
+// in-memory one for tests, each over the waits of WaitingPlatform
+// (platform/waiting_platform.h). Every wait draws the screen first.
 
 #include <functional>
 #include <limits>
 #include <string>
+#include <string_view>
 
 #include "platform/printer.h"
 #include "platform/screen.h"
@@ -30,6 +32,25 @@ inline constexpr unsigned char kScanF1 = 59, kScanF2 = 60, kScanF3 = 61, kScanF4
 inline std::string extended(unsigned char scan) {
   return std::string{'\0', static_cast<char>(scan)};
 }
+
+// What the editing keys mean wherever a line is typed.
+inline bool isEnter(std::string_view key) {
+  return key.size() == 1 && key[0] == kEnter;
+}
+// Backspace and the Left arrow take back the last character.
+inline bool isDeleteLast(std::string_view key) {
+  return (key.size() == 1 && key[0] == kBackspace) ||
+         (key.size() == 2 && key[0] == '\0' && static_cast<unsigned char>(key[1]) == kScanLeft);
+}
+inline bool isEscape(std::string_view key) {
+  return key.size() == 1 && key[0] == kEscape;
+}
+// A character that goes into the line: printable ASCII and the letters and
+// signs of code page 437 above it, as the host decodes them.
+inline bool isTypable(std::string_view key) {
+  return key.size() == 1 && static_cast<unsigned char>(key[0]) >= 32 &&
+         static_cast<unsigned char>(key[0]) != 127;
+}
 }  // namespace keys
 
 inline constexpr double kForever = std::numeric_limits<double>::infinity();
@@ -49,7 +70,8 @@ class Platform {
   virtual void discardTypedKeys() = 0;
 
   // Blocks until a key is there or the clock reaches `deadline` (then ""), with
-  // the CPU idle. Throws ProgramExit when the keyboard has gone away.
+  // the CPU idle. A timer event that falls due meanwhile runs its handler and
+  // the wait goes on. Throws ProgramExit when the keyboard has gone away.
   virtual std::string waitKey(double deadline) = 0;
 
   // Keys come a whole line at a time, typed before the first of them is read
@@ -72,8 +94,8 @@ class Platform {
   // with no fraction of a second.
   virtual double secondsSinceMidnight() = 0;
 
-  // A timer event every second from now on; `handler` runs inside sleepUntil,
-  // never in the middle of another operation.
+  // A timer event every second from now on; `handler` runs inside sleepUntil
+  // and waitKey, never in the middle of another operation.
   virtual void startTimer(std::function<void()> handler) = 0;
   virtual void stopTimer() = 0;
 };

@@ -17,6 +17,7 @@
 
 #include "hosts/posix/local_clock.h"
 #include "hosts/posix/locale_charset.h"
+#include "hosts/terminal/standard_error.h"
 #include "hosts/terminal/terminal_renderer.h"
 #include "platform/errors.h"
 
@@ -50,10 +51,11 @@ int openOutput() {
 
 }  // namespace
 
-PlainPlatform::PlainPlatform(const ListingDestination& printer, ListingReport& report)
+PlainPlatform::PlainPlatform(const ListingDestination& printer, ListingReport& report,
+                             std::function<std::string()> lastWords)
     : lines_(preparedCharset()),
       signals_(caughtSignals()),
-      report_(report),
+      lastWords_(std::move(lastWords)),
       inputIsTerminal_(isatty(STDIN_FILENO) != 0),
       echoAnswers_(!inputIsTerminal_),
       out_(openOutput()) {
@@ -93,7 +95,7 @@ PlainPlatform::~PlainPlatform() {
   if (ownOut_) ::close(out_);
   if (int number = signals_.endingSignal(); number != 0) {
     std::fflush(nullptr);
-    sayListingExitLines(report_, kSignalSayingSeconds);
+    if (lastWords_) sayOnStandardError(lastWords_(), kSignalSayingSeconds);
     endBySignal(number);
   }
 }
@@ -175,29 +177,27 @@ void PlainPlatform::readInput() {
   inputEnded_ = true;
 }
 
-std::string PlainPlatform::waitFor(double deadline, bool forKey) {
+void PlainPlatform::startWait(double, bool forKey) {
   // A question is written up to its answer before the answer's line is read.
   if (!forKey || atLineStart_) present(forKey);
-  for (;;) {
-    endIfSignalled();
-    if (forKey) {
-      if (std::string key = lines_.nextKey(); !key.empty()) {
-        atLineStart_ = key[0] == keys::kEnter;
-        return key;
-      }
-      if (lines_.exhausted()) throw ProgramExit(1, "the input has ended");
-    }
-    double current = now();
-    if (timerHandler_ && current >= timerDue_) {
-      timerDue_ += 1.0;
-      timerHandler_();
-      if (!forKey) return {};
-    }
-    if (current >= deadline) return {};
-    double wake = deadline;
-    if (timerHandler_) wake = std::min(wake, timerDue_);
-    if (waitForInput(wake, forKey && !inputEnded_)) readInput();
+}
+
+std::string PlainPlatform::readyKey(bool forKey) {
+  endIfSignalled();
+  if (!forKey) return {};
+  std::string key = lines_.nextKey();
+  if (!key.empty()) {
+    atLineStart_ = key[0] == keys::kEnter;
+  } else if (lines_.exhausted()) {
+    throw ProgramExit(1, "the input has ended");
   }
+  return key;
+}
+
+void PlainPlatform::block(double wake, bool forKey) {
+  // Input is read only for a key: a line typed ahead waits in the terminal
+  // or the pipe, where discarding it can still drop it.
+  if (waitForInput(wake, forKey && !inputEnded_)) readInput();
 }
 
 void PlainPlatform::discardTypedKeys() {
@@ -205,14 +205,6 @@ void PlainPlatform::discardTypedKeys() {
   tcflush(STDIN_FILENO, TCIFLUSH);
   lines_.discard();
   atLineStart_ = true;
-}
-
-std::string PlainPlatform::waitKey(double deadline) {
-  return waitFor(deadline, true);
-}
-
-void PlainPlatform::sleepUntil(double deadline) {
-  waitFor(deadline, false);
 }
 
 double PlainPlatform::now() {
@@ -229,11 +221,6 @@ std::string PlainPlatform::timeText() {
 
 double PlainPlatform::secondsSinceMidnight() {
   return localSecondsSinceMidnight();
-}
-
-void PlainPlatform::startTimer(std::function<void()> handler) {
-  timerHandler_ = std::move(handler);
-  timerDue_ = now() + 1.0;
 }
 
 }  // namespace ponder

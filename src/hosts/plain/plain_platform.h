@@ -17,20 +17,21 @@
 #include "hosts/terminal/device_printer_port.h"
 #include "hosts/terminal/signal_flags.h"
 #include "platform/line_keys.h"
-#include "platform/platform.h"
 #include "platform/screen_narrator.h"
+#include "platform/waiting_platform.h"
 
 namespace ponder {
 
-class PlainPlatform : public Platform {
+class PlainPlatform : public WaitingPlatform {
  public:
   // Takes standard input and output as they are, a terminal in its line mode
   // (set so if it is not, and restored at the end), taking the character set
   // from the locale. Throws std::runtime_error when a terminal's settings
   // cannot be read or set. `report` tells how the listing fared; it must
-  // outlive the platform. A signal that ends the program ends it once the
-  // platform has gone, after the lines about the listing.
-  PlainPlatform(const ListingDestination& printer, ListingReport& report);
+  // outlive the platform. When a signal ends the program, the platform
+  // writes `lastWords()` on standard error before the signal takes its course.
+  PlainPlatform(const ListingDestination& printer, ListingReport& report,
+                std::function<std::string()> lastWords = {});
   ~PlainPlatform() override;
   PlainPlatform(const PlainPlatform&) = delete;
   PlainPlatform& operator=(const PlainPlatform&) = delete;
@@ -40,20 +41,21 @@ class PlainPlatform : public Platform {
   // On a terminal, drops the lines typed ahead; from a pipe or a file every
   // line is an answer given in advance, and none is dropped.
   void discardTypedKeys() override;
-  // The keys of the next line; throws ProgramExit when the input has ended.
-  std::string waitKey(double deadline) override;
   bool keysComeByLine() const override { return true; }
   double now() override;
-  void sleepUntil(double deadline) override;
   std::string dateText() override;
   std::string timeText() override;
   double secondsSinceMidnight() override;
-  void startTimer(std::function<void()> handler) override;
-  void stopTimer() override { timerHandler_ = nullptr; }
+
+ protected:
+  // Writes the lines completed so far, and before a line is read the prompt
+  // for it.
+  void startWait(double deadline, bool forKey) override;
+  // The keys of the lines read; throws ProgramExit when the input has ended.
+  std::string readyKey(bool forKey) override;
+  void block(double wake, bool forKey) override;
 
  private:
-  // Waits until `deadline`, a key (when `forKey`), or a timer tick (when not).
-  std::string waitFor(double deadline, bool forKey);
   // Blocks until input is waiting (when `forInput`), a signal has come or
   // the clock reaches `deadline`; true when input is waiting.
   bool waitForInput(double deadline, bool forInput);
@@ -72,7 +74,7 @@ class PlainPlatform : public Platform {
   LineKeys lines_;
   SignalFlags signals_;
   std::unique_ptr<Printer> printer_;
-  const ListingReport& report_;
+  std::function<std::string()> lastWords_;
   bool inputIsTerminal_ = false;
   bool echoAnswers_ = false;  // the input does not echo what it gives
   bool atLineStart_ = true;   // the next key is the first of a line
@@ -81,8 +83,6 @@ class PlainPlatform : public Platform {
   bool ownOut_ = false;  // out_ was opened for this program's writes alone
   termios saved_{};
   bool settingsChanged_ = false;
-  std::function<void()> timerHandler_;
-  double timerDue_ = 0;
 };
 
 }  // namespace ponder

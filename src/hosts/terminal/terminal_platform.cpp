@@ -22,6 +22,7 @@
 #include "hosts/posix/local_clock.h"
 #include "hosts/posix/locale_charset.h"
 #include "hosts/terminal/device_printer_port.h"
+#include "hosts/terminal/standard_error.h"
 #include "platform/cp437.h"
 #include "platform/errors.h"
 
@@ -117,11 +118,12 @@ int openOutput() {
 
 }  // namespace
 
-TerminalPlatform::TerminalPlatform(const ListingDestination& printer, ListingReport& report)
+TerminalPlatform::TerminalPlatform(const ListingDestination& printer, ListingReport& report,
+                                   std::function<std::string()> lastWords)
     : renderer_(preparedTerminal()),
       decoder_(keySequences(), localeCharset()),
       signals_(caughtSignals()),
-      report_(report),
+      lastWords_(std::move(lastWords)),
       out_(openOutput()),
       clock_(::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC)),
       escapeDelay_(escapeDelay()) {
@@ -152,7 +154,7 @@ TerminalPlatform::~TerminalPlatform() {
   // have, with the terminal restored.
   if (int number = endingSignal(); number != 0) {
     std::fflush(nullptr);
-    sayListingExitLines(report_, kSignalSayingSeconds);
+    if (lastWords_) sayOnStandardError(lastWords_(), kSignalSayingSeconds);
     endBySignal(number);
   }
 }
@@ -291,27 +293,21 @@ void TerminalPlatform::readInput() {
   throw ProgramExit(1, "the terminal has closed");
 }
 
-std::string TerminalPlatform::waitFor(double deadline, bool forKey) {
+void TerminalPlatform::startWait(double, bool) {
   present();
-  for (;;) {
-    // Signals are acted on by their flags, whatever woke the wait.
-    actOnSignals();
-    if (forKey) {
-      bool timedOut = now() - lastInputAt_ >= escapeDelay_;
-      if (std::string key = decoder_.next(timedOut); !key.empty()) return key;
-    }
-    double current = now();
-    if (timerHandler_ && current >= timerDue_) {
-      timerDue_ += 1.0;
-      timerHandler_();
-      if (!forKey) return {};
-    }
-    if (current >= deadline) return {};
-    double wake = deadline;
-    if (timerHandler_) wake = std::min(wake, timerDue_);
-    if (forKey && decoder_.waitingForSequence()) wake = std::min(wake, lastInputAt_ + escapeDelay_);
-    if (waitForInput(wake)) readInput();
-  }
+}
+
+std::string TerminalPlatform::readyKey(bool forKey) {
+  // Signals are acted on by their flags, whatever woke the wait.
+  actOnSignals();
+  if (!forKey) return {};
+  bool timedOut = now() - lastInputAt_ >= escapeDelay_;
+  return decoder_.next(timedOut);
+}
+
+void TerminalPlatform::block(double wake, bool forKey) {
+  if (forKey && decoder_.waitingForSequence()) wake = std::min(wake, lastInputAt_ + escapeDelay_);
+  if (waitForInput(wake)) readInput();
 }
 
 bool TerminalPlatform::waitForInput(double deadline) {
@@ -344,14 +340,6 @@ void TerminalPlatform::discardTypedKeys() {
   }
 }
 
-std::string TerminalPlatform::waitKey(double deadline) {
-  return waitFor(deadline, true);
-}
-
-void TerminalPlatform::sleepUntil(double deadline) {
-  waitFor(deadline, false);
-}
-
 double TerminalPlatform::now() {
   return steadySeconds();
 }
@@ -366,11 +354,6 @@ std::string TerminalPlatform::timeText() {
 
 double TerminalPlatform::secondsSinceMidnight() {
   return localSecondsSinceMidnight();
-}
-
-void TerminalPlatform::startTimer(std::function<void()> handler) {
-  timerHandler_ = std::move(handler);
-  timerDue_ = now() + 1.0;
 }
 
 }  // namespace ponder
