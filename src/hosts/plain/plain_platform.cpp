@@ -156,8 +156,9 @@ void PlainPlatform::writeOut(std::string_view cp437, bool leaving) {
 
 bool PlainPlatform::waitForInput(double deadline, bool forInput) {
   pollfd fds[2] = {{signals_.wakeFd(), POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
-  timespec timeout = timespecOf(deadline - now());
-  int ready = ::ppoll(fds, forInput ? 2 : 1, std::isfinite(deadline) ? &timeout : nullptr, nullptr);
+  bool bounded = std::isfinite(deadline);
+  timespec timeout = bounded ? timespecOf(deadline - now()) : timespec{};
+  int ready = ::ppoll(fds, forInput ? 2 : 1, bounded ? &timeout : nullptr, nullptr);
   if (ready < 0 && errno != EINTR)
     throw ProgramExit(1, std::string("cannot wait for the input: ") + std::strerror(errno));
   if (ready > 0 && (fds[0].revents & POLLIN)) signals_.drainWake();
