@@ -194,23 +194,6 @@ namespace detail {
 
 [[gnu::always_inline]] inline void Carriage::printRun(const char* text, std::size_t count) {
   const int step = advance_;
-  if (static_cast<std::int64_t>(x_) + static_cast<std::int64_t>(count) * step <= rightMargin_) {
-    // The whole run fits on the line, as it nearly always does.
-    Line& line = page_.lines.back();
-    if (line.spanBegin == line.spanEnd && page_.spans.size() < kMaxSpansPerPage) {
-      // The usual line: its first run of text.
-      auto at = static_cast<std::uint32_t>(page_.text.size());
-      auto cells = static_cast<std::uint32_t>(count);
-      newSpan(x_, step, style_, at, cells);
-      line.spanEnd = line.spanBegin + 1;
-      line.ink = detail::hasInk(std::string_view(text, count));
-      page_.text.append(text, count);
-      x_ += static_cast<int>(cells) * step;
-      return;
-    }
-    append(std::string_view(text, count), static_cast<std::uint32_t>(count), step);
-    return;
-  }
   while (count > 0) {
     if (x_ + step > rightMargin_) {
       // The line is full: the printer starts a new one by itself.

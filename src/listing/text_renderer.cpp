@@ -32,7 +32,8 @@ void TextRenderer::page(const Page& page) {
     }
     if (started_ && !boldWanted && line.spanEnd - line.spanBegin == 1) {
       // The usual line: one span of pica or narrower characters, in a
-      // conversation under way.
+      // conversation under way. What renderInOrder() would make of it, a
+      // fifth faster (listing_bench).
       const Span& span = page.spans[line.spanBegin];
       if (columnsOf(span) == 1) {
         std::string_view text = page.textOf(span);

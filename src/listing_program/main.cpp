@@ -2,6 +2,7 @@
 // codes) and shows it as text, or writes it as HTML or PDF pages.
 
 #include <fcntl.h>
+#include <getopt.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,7 +13,6 @@
 #include <cstring>
 #include <iostream>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,95 +65,103 @@ struct Options {
   std::vector<std::string> files;
 };
 
+// `message` empty: getopt_long has said already what is wrong.
 [[noreturn]] void usageError(const std::string& message) {
-  std::cerr << "ponder-listing: " << message << "\n"
-            << "Try 'ponder-listing --help' for more information.\n";
+  if (!message.empty()) std::cerr << "ponder-listing: " << message << "\n";
+  std::cerr << "Try 'ponder-listing --help' for more information.\n";
   std::exit(2);
 }
 
+// The C library's getopt_long, as ponder's own options: --opt=value and
+// --opt value, unambiguous abbreviations, "--" ending the options, files and
+// options in any order, and its own one-line messages.
 Options parseOptions(int argc, char** argv) {
+  enum { kHtml = 256, kPdf, kPaper, kColor };
+  const option longOptions[] = {
+      {"html", no_argument, nullptr, kHtml},
+      {"pdf", no_argument, nullptr, kPdf},
+      {"output", required_argument, nullptr, 'o'},
+      {"paper", required_argument, nullptr, kPaper},
+      {"color", optional_argument, nullptr, kColor},
+      {"colour", optional_argument, nullptr, kColor},
+      {"help", no_argument, nullptr, 'h'},
+      {"version", no_argument, nullptr, 'V'},
+      {nullptr, 0, nullptr, 0},
+  };
+  // getopt_long names the program by argv[0] in its messages: use the name
+  // the user knows rather than the path it was started by.
+  std::string name = "ponder-listing";
+  std::vector<char*> args(argv, argv + argc);
+  if (!args.empty()) args[0] = name.data();
+  args.push_back(nullptr);
   Options options;
   bool formatGiven = false;
   bool outputGiven = false;
-  auto setFormat = [&](Format format, const std::string& arg) {
+  bool paperGiven = false;
+  bool colorGiven = false;
+  auto setFormat = [&](Format format) {
     if (formatGiven && options.format != format)
       usageError("options --html and --pdf cannot be used together");
-    if (arg.empty()) return;
     options.format = format;
     formatGiven = true;
   };
-  bool onlyFiles = false;
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    if (onlyFiles || arg == "-" || arg.empty() || arg[0] != '-') {
-      options.files.push_back(arg);
-      continue;
-    }
-    if (arg == "--") {
-      onlyFiles = true;
-      continue;
-    }
-    std::string name = arg;
-    std::optional<std::string> value;
-    if (auto eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
-      name = arg.substr(0, eq);
-      value = arg.substr(eq + 1);
-    } else if (arg.size() > 2 && arg.rfind("-o", 0) == 0) {
-      name = "-o";
-      value = arg.substr(2);
-    }
-    auto needValue = [&]() -> std::string {
-      if (value) return *value;
-      if (i + 1 >= argc) usageError("option '" + name + "' requires an argument");
-      return argv[++i];
-    };
-    auto noValue = [&] {
-      if (value) usageError("option '" + name + "' doesn't allow an argument");
-    };
-    if (name == "--help" || name == "-h") {
-      noValue();
-      std::cout << kUsage;
-      std::exit(0);
-    } else if (name == "--version" || name == "-V") {
-      noValue();
-      std::cout << kVersion << "\n";
-      std::exit(0);
-    } else if (name == "--html") {
-      noValue();
-      setFormat(Format::kHtml, name);
-    } else if (name == "--pdf") {
-      noValue();
-      setFormat(Format::kPdf, name);
-    } else if (name == "-o" || name == "--output") {
-      options.output = needValue();
-      if (options.output.empty()) usageError("option '" + name + "' needs a file name");
-      outputGiven = true;
-    } else if (name == "--paper") {
-      std::string paper = needValue();
-      if (paper == "plain")
-        options.paper = Paper::kPlain;
-      else if (paper == "greenbar")
-        options.paper = Paper::kGreenbar;
-      else
-        usageError("invalid argument '" + paper + "' for '--paper' (plain or greenbar)");
-    } else if (name == "--color" || name == "--colour") {
-      std::string when = value ? *value : "always";
-      if (when == "auto" || when == "tty" || when == "if-tty")
-        options.color = Color::kAuto;
-      else if (when == "always" || when == "yes" || when == "force")
-        options.color = Color::kAlways;
-      else if (when == "never" || when == "no" || when == "none")
-        options.color = Color::kNever;
-      else
-        usageError("invalid argument '" + when + "' for '--color' (auto, always or never)");
-    } else if (arg.rfind("--", 0) == 0) {
-      usageError("unrecognized option '" + arg + "'");
-    } else {
-      usageError("invalid option -- '" + arg.substr(1, 1) + "'");
+  int c = 0;
+  while ((c = getopt_long(argc, args.data(), "o:hV", longOptions, nullptr)) != -1) {
+    const std::string text = optarg != nullptr ? optarg : "";
+    switch (c) {
+      case 'h':
+        std::cout << kUsage;
+        std::exit(0);
+      case 'V':
+        std::cout << kVersion << "\n";
+        std::exit(0);
+      case kHtml:
+        setFormat(Format::kHtml);
+        break;
+      case kPdf:
+        setFormat(Format::kPdf);
+        break;
+      case 'o':
+        if (text.empty()) usageError("option '-o' needs a file name");
+        options.output = text;
+        outputGiven = true;
+        break;
+      case kPaper:
+        if (text == "plain")
+          options.paper = Paper::kPlain;
+        else if (text == "greenbar")
+          options.paper = Paper::kGreenbar;
+        else
+          usageError("invalid argument '" + text + "' for '--paper' (plain or greenbar)");
+        paperGiven = true;
+        break;
+      case kColor: {
+        const std::string when = optarg != nullptr ? text : "always";
+        if (when == "auto" || when == "tty" || when == "if-tty")
+          options.color = Color::kAuto;
+        else if (when == "always" || when == "yes" || when == "force")
+          options.color = Color::kAlways;
+        else if (when == "never" || when == "no" || when == "none")
+          options.color = Color::kNever;
+        else
+          usageError("invalid argument '" + when + "' for '--color' (auto, always or never)");
+        colorGiven = true;
+        break;
+      }
+      default:
+        usageError("");
     }
   }
+  // An option that would change nothing in the output asked for is a mistake
+  // the user should hear of.
+  if (paperGiven && options.format == Format::kText)
+    usageError("--paper applies to --html and --pdf only, not to text");
+  if (colorGiven && options.format != Format::kText)
+    usageError(std::string("--color applies to text only, not to ") +
+               (options.format == Format::kHtml ? "--html" : "--pdf"));
   if (options.format == Format::kPdf && !outputGiven)
     usageError("--pdf needs an output file: -o OUT");
+  for (int i = optind; i < argc; ++i) options.files.emplace_back(argv[i]);
   if (options.files.empty()) options.files.push_back("-");
   return options;
 }
