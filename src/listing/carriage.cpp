@@ -16,8 +16,8 @@ int word(unsigned char low, unsigned char high) {
 
 Carriage::Carriage(PageSink& sink) : sink_(sink) {
   for (unsigned byte = 128; byte < 256; ++byte) {
-    std::string utf8;
-    appendUtf8(utf8, cp437ToUnicode(static_cast<unsigned char>(byte)));
+    const char c = static_cast<char>(byte);
+    const std::string utf8 = cp437ToUtf8(std::string_view(&c, 1));
     Encoded& e = upperHalf_[byte - 128];
     e.size = static_cast<std::uint8_t>(utf8.size());
     std::copy(utf8.begin(), utf8.end(), e.bytes.begin());

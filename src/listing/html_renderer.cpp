@@ -4,39 +4,10 @@
 #include <cmath>
 
 #include "listing/reader.h"
+#include "listing/sheet.h"
 
 namespace ponder::listing {
 namespace {
-
-// Points from the page model's units: 1/1080 inch down, 1/120 inch across,
-// with the 80 columns centred on the 8.5 inch sheet.
-constexpr double kPointsPerUnitY = 72.0 / kUnitsPerInchY;
-constexpr double kPointsPerUnitX = 72.0 / kDotsPerInchX;
-constexpr double kLeftEdge = 18.0;
-
-constexpr std::string_view kStyle = R"(<style>
-@page { size: 8.5in 11in; margin: 0; }
-html { background: #8a8a8a; }
-body { margin: 0; padding: 0.25in 0; }
-.page { position: relative; width: 8.5in; margin: 0 auto 0.25in; overflow: hidden;
-  background-color: #fff; box-shadow: 0 1px 6px rgba(0, 0, 0, 0.5); color: #161616;
-  font-family: "DejaVu Sans Mono", "Liberation Mono", "Courier New", monospace;
-  font-size: 11.96pt; line-height: 12pt;
-  -webkit-print-color-adjust: exact; print-color-adjust: exact; }
-.greenbar .page { background-image: repeating-linear-gradient(to bottom,
-  #d6ebd2 0, #d6ebd2 36pt, #fff 36pt, #fff 72pt); }
-.page > div { position: absolute; left: 0; right: 0; height: 12pt; }
-.page span { position: absolute; top: 0; white-space: pre; transform-origin: 0 0; }
-.page .e { font-weight: bold; }
-.page .i { font-style: italic; }
-.page .u { text-decoration: underline; }
-@media print {
-  html { background: none; }
-  body { padding: 0; }
-  .page { margin: 0; box-shadow: none; break-after: page; }
-}
-</style>
-)";
 
 void appendNumber(std::string& out, double value) {
   char buffer[32];
@@ -89,6 +60,60 @@ void appendEscaped(std::string& out, std::string_view text) {
   out.append(text.substr(from));
 }
 
+// The style sheet, its sizes from the sheet's geometry.
+void appendStyle(std::string& out) {
+  auto pt = [&](double points) {
+    appendNumber(out, points);
+    out += "pt";
+  };
+  auto in = [&](double inches) {
+    appendNumber(out, inches);
+    out += "in";
+  };
+  out += "<style>\n@page { size: ";
+  in(kSheetWidthInches);
+  out += ' ';
+  in(static_cast<double>(kDefaultPageLength) / kUnitsPerInchY);
+  out +=
+      "; margin: 0; }\n"
+      "html { background: #8a8a8a; }\n"
+      "body { margin: 0; padding: 0.25in 0; }\n"
+      ".page { position: relative; width: ";
+  in(kSheetWidthInches);
+  out +=
+      "; margin: 0 auto 0.25in; overflow: hidden;\n"
+      "  background-color: #fff; box-shadow: 0 1px 6px rgba(0, 0, 0, 0.5); color: #161616;\n"
+      "  font-family: \"DejaVu Sans Mono\", \"Liberation Mono\", \"Courier New\", monospace;\n"
+      "  font-size: ";
+  pt(kFontSize);
+  out += "; line-height: ";
+  pt(kLinePitch);
+  out +=
+      ";\n"
+      "  -webkit-print-color-adjust: exact; print-color-adjust: exact; }\n"
+      ".greenbar .page { background-image: repeating-linear-gradient(to bottom,\n"
+      "  #d6ebd2 0, #d6ebd2 ";
+  pt(kBandHeight);
+  out += ", #fff ";
+  pt(kBandHeight);
+  out += ", #fff ";
+  pt(2 * kBandHeight);
+  out += "); }\n.page > div { position: absolute; left: 0; right: 0; height: ";
+  pt(kLinePitch);
+  out += R"(; }
+.page span { position: absolute; top: 0; white-space: pre; transform-origin: 0 0; }
+.page .e { font-weight: bold; }
+.page .i { font-style: italic; }
+.page .u { text-decoration: underline; }
+@media print {
+  html { background: none; }
+  body { padding: 0; }
+  .page { margin: 0; box-shadow: none; break-after: page; }
+}
+</style>
+)";
+}
+
 }  // namespace
 
 std::string renderHtmlDocument(std::string_view listingBytes, std::string_view title) {
@@ -106,7 +131,7 @@ void HtmlRenderer::begin() {
   out_ += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>";
   appendEscaped(out_, options_.title);
   out_ += "</title>\n";
-  out_ += kStyle;
+  appendStyle(out_);
   out_ += "</head>\n<body";
   if (options_.paper == Paper::kGreenbar) out_ += " class=\"greenbar\"";
   out_ += ">\n";

@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-#include "listing/utf8.h"
-#include "platform/cp437.h"
+#include "platform/utf8.h"
 
 namespace ponder::listing {
 namespace {
@@ -105,7 +104,7 @@ bool TextRenderer::renderInOrder(const Page& page, const Line& line, std::size_t
     if (columnsOf(span) == 1) {
       out_ += text;
     } else {
-      forEachCharacter(text, [&](char32_t c) {
+      forEachUtf8Character(text, [&](char32_t c) {
         appendUtf8(out_, c);
         out_ += ' ';
       });
@@ -127,7 +126,7 @@ void TextRenderer::renderOverprinted(const Page& page, const Line& line) {
     auto column = static_cast<std::size_t>(columnAt(span.x));
     const bool spanBold = isBold(span);
     const int width = columnsOf(span);
-    forEachCharacter(page.textOf(span), [&](char32_t c) {
+    forEachUtf8Character(page.textOf(span), [&](char32_t c) {
       if (cells_.size() < column + static_cast<std::size_t>(width)) cells_.resize(column + width);
       Cell& cell = cells_[column];
       if (c != ' ') {

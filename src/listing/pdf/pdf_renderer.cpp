@@ -12,26 +12,18 @@
 #include <unordered_map>
 #include <vector>
 
-#include "listing/utf8.h"
-#include "platform/cp437.h"
+#include "listing/sheet.h"
+#include "platform/utf8.h"
 
 namespace ponder::listing {
 namespace {
 
-// Points from the page model's units, with the 80 columns centred on the sheet.
-constexpr double kPointsPerUnitY = 72.0 / kUnitsPerInchY;
-constexpr double kPointsPerUnitX = 72.0 / kDotsPerInchX;
-constexpr double kSheetWidth = 8.5 * 72;
-constexpr double kLeftEdge = 19.8;  // 2.75 columns in: a column boundary never falls on a half
-// A font size whose characters are 1/10 inch wide (DejaVu Sans Mono's advance
-// is 0.602 of its size), and the baseline within a line of 1/6 inch.
-constexpr double kFontSize = 7.2 / 0.602;
+// The baseline within a line of 1/6 inch.
 constexpr double kBaseline = 9.3;
 // The printer's second strikes: emphasised text half a dot to the right,
 // double-struck text a fraction of a dot lower.
 constexpr double kEmphasisOffset = 72.0 / 240;
 constexpr double kDoubleStrikeOffset = 72.0 / 216;
-constexpr double kBandHeight = 36.0;  // three lines
 constexpr double kItalicSlant = 0.2;
 
 // The monospace face fontconfig offers, preferably DejaVu Sans Mono.
@@ -119,8 +111,8 @@ struct PdfRenderer::Cairo {
 PdfRenderer::PdfRenderer(std::FILE* out, Paper paper) : cairo_(new Cairo), paper_(paper) {
   cairo_->face = monospaceFace();
   cairo_->out = out;
-  cairo_->surface =
-      cairo_pdf_surface_create_for_stream(Cairo::writeTo, cairo_.get(), kSheetWidth, 11.0 * 72);
+  cairo_->surface = cairo_pdf_surface_create_for_stream(Cairo::writeTo, cairo_.get(), kSheetWidth,
+                                                        kDefaultPageLength * kPointsPerUnitY);
   cairo_->cr = cairo_create(cairo_->surface);
   cairo_->check("the PDF could not be started");
   cairo_set_font_face(cairo_->cr, cairo_->face);
@@ -148,7 +140,7 @@ void PdfRenderer::page(const Page& page) {
     const double baseline = margin + line.y * kPointsPerUnitY + kBaseline;
     for (std::uint32_t i = line.spanBegin; i < line.spanEnd; ++i) {
       const Span& span = page.spans[i];
-      const double left = kLeftEdge + span.x * kPointsPerUnitX;
+      const double left = kPdfTextLeft + span.x * kPointsPerUnitX;
       const double step = span.advance * kPointsPerUnitX;
 
       cairo_matrix_t matrix;
@@ -159,7 +151,7 @@ void PdfRenderer::page(const Page& page) {
       auto& glyphs = cairo_->glyphs;
       glyphs.clear();
       double x = left;
-      forEachCharacter(page.textOf(span), [&](char32_t c) {
+      forEachUtf8Character(page.textOf(span), [&](char32_t c) {
         if (c != ' ') glyphs.push_back(cairo_glyph_t{cairo_->glyphFor(c), x, baseline});
         x += step;
       });
