@@ -7,7 +7,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdlib>
+#include <filesystem>
 
 #include "listing_fixture.h"
 
@@ -348,6 +351,121 @@ TEST(Program, HtmlDocument) {
   EXPECT_NE(html.find("<title>conversation.prn</title>"), std::string::npos);
   EXPECT_NE(html.find("<body class=\"greenbar\">"), std::string::npos);
   EXPECT_NE(html.find("Thank you for listening</span>"), std::string::npos);
+}
+
+class ProgramFiles : public test::ScratchTest {
+ protected:
+  std::string path(std::string_view name) const { return (dir / name).string(); }
+  // The names in the scratch folder, hidden ones included.
+  std::vector<std::string> names() const {
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+      found.push_back(entry.path().filename().string());
+    std::sort(found.begin(), found.end());
+    return found;
+  }
+};
+
+// Runs of blank pages are kept to one in the pages (text shows no blank
+// pages at all): half a million form feeds make a few kilobytes.
+TEST_F(ProgramFiles, BlankPagesInARowAreKeptToOne) {
+  const std::string feeds = path("feeds.prn");
+  std::ofstream(feeds, std::ios::binary) << std::string(500000, '\f');
+  for (std::string format : {"", "--html", "--pdf"}) {
+    SCOPED_TRACE(format);
+    const std::string out = path("feeds.out");
+    ProgramRun run = runShell(shellQuoted(PONDER_LISTING_BINARY) + " " + format + " -o " +
+                              shellQuoted(out) + " " + shellQuoted(feeds));
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_LT(readFile(out).size(), 8000u);
+    if (format.empty()) {
+      EXPECT_EQ(run.err, "");
+      EXPECT_EQ(readFile(out), "");
+    } else {
+      EXPECT_EQ(run.err, "ponder-listing: " + feeds +
+                             ": 499999 blank pages following a blank page were left out\n");
+    }
+  }
+  EXPECT_EQ(pageCount(path("feeds.out")), 1);
+
+  // A sheet fed on purpose between two conversations stays.
+  const std::string conversation = fixture("conversation.prn");
+  const std::string two = path("two.prn");
+  std::ofstream(two, std::ios::binary) << conversation << "\f" << conversation;
+  ASSERT_EQ(runListing({"--pdf", "-o", path("two.pdf"), two}).status, 0);
+  EXPECT_EQ(pageCount(path("two.pdf")), 7);
+  ProgramRun html = runListing({"--html", two});
+  EXPECT_EQ(html.err, "");
+  std::size_t pages = 0;
+  for (auto at = html.out.find("<div class=\"page\""); at != std::string::npos;
+       at = html.out.find("<div class=\"page\"", at + 1))
+    ++pages;
+  EXPECT_EQ(pages, 7u);
+}
+
+// The output appears under its name only when it is complete: past the
+// file-size limit, as on a full disk, nothing is left but the message.
+TEST_F(ProgramFiles, FileSizeLimitLeavesNoPartialFile) {
+  const std::string conversation = fixture("conversation.prn");
+  const std::string listing = path("long.prn");
+  std::ofstream out(listing, std::ios::binary);
+  for (int i = 0; i < 40; ++i) out << conversation;
+  out.close();
+  for (std::string format : {"", "--html", "--pdf"}) {
+    SCOPED_TRACE(format);
+    ProgramRun run =
+        runShell("sh -c " +
+                 shellQuoted("ulimit -f 10; " + shellQuoted(PONDER_LISTING_BINARY) + " " + format +
+                             " -o " + shellQuoted(path("out")) + " " + shellQuoted(listing)));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(run.err.starts_with("ponder-listing: " + path("out") + ": ")) << run.err;
+    EXPECT_NE(run.err.find("File too large"), std::string::npos) << run.err;
+    EXPECT_EQ(names(), std::vector<std::string>{"long.prn"});
+  }
+
+  // A file replaced keeps its permissions, and one that is new is private.
+  const std::string kept = path("kept.txt");
+  std::ofstream(kept) << "old";
+  ::chmod(kept.c_str(), 0640);
+  ASSERT_EQ(runListing({"-o", kept, fixturePath("conversation.prn")}).status, 0);
+  EXPECT_EQ(readFile(kept), fixture("conversation.txt"));
+  struct stat info {};
+  ASSERT_EQ(::stat(kept.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0640u);
+}
+
+// A signal while the output is being written leaves no file behind.
+TEST_F(ProgramFiles, SignalLeavesNoPartialFile) {
+  for (std::string format : {"--html", "--pdf"}) {
+    SCOPED_TRACE(format);
+    int input[2];
+    ASSERT_EQ(::pipe(input), 0);
+    const std::string out = path("talk.out");
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ::dup2(input[0], 0);
+      ::close(input[0]);
+      ::close(input[1]);
+      execl(PONDER_LISTING_BINARY, PONDER_LISTING_BINARY, format.c_str(), "-o", out.c_str(),
+            nullptr);
+      _exit(127);
+    }
+    ::close(input[0]);
+    const std::string listing = fixture("conversation.prn");
+    ASSERT_EQ(::write(input[1], listing.data(), listing.size()),
+              static_cast<ssize_t>(listing.size()));
+    // The program is at work once its temporary file is there.
+    for (int i = 0; i < 1000 && names().empty(); ++i) ::usleep(10000);
+    ASSERT_EQ(names().size(), 1u);
+    EXPECT_NE(names()[0], "talk.out");
+    ::kill(pid, SIGTERM);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ::close(input[1]);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    EXPECT_EQ(names(), std::vector<std::string>{});
+  }
 }
 
 }  // namespace
