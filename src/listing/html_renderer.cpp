@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "listing/blank_pages.h"
 #include "listing/reader.h"
 #include "listing/sheet.h"
 
@@ -103,8 +104,13 @@ void appendStyle(std::string& out) {
   out += R"(; }
 .page span { position: absolute; top: 0; white-space: pre; transform-origin: 0 0; }
 .page .e { font-weight: bold; }
+.page .g { text-shadow: 0 0.33pt 0 currentColor; }
 .page .i { font-style: italic; }
 .page .u { text-decoration: underline; }
+@media screen and (max-width: 8.75in) {
+  body { padding: 0.125in 0; }
+  .page { zoom: tan(atan2(100vw - 0.25in, 8.5in)); margin-bottom: 0.125in; }
+}
 @media print {
   html { background: none; }
   body { padding: 0; }
@@ -116,36 +122,57 @@ void appendStyle(std::string& out) {
 
 }  // namespace
 
-std::string renderHtmlDocument(std::string_view listingBytes, std::string_view title) {
+std::string renderHtmlDocument(std::string_view listingBytes) {
   std::string out;
-  HtmlRenderer renderer(out, HtmlOptions{std::string(title), Paper::kPlain});
-  renderer.begin();
-  Reader reader(renderer);
+  HtmlRenderer renderer(out, HtmlOptions{Paper::kPlain});
+  BlankPageRuns blankRuns(renderer);
+  Reader reader(blankRuns);
   reader.feed(listingBytes);
   reader.finish();
   renderer.end();
   return out;
 }
 
-void HtmlRenderer::begin() {
-  out_ += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>";
-  appendEscaped(out_, options_.title);
+void HtmlRenderer::writeHead() {
+  out_ +=
+      "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+      "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>";
+  appendEscaped(out_, title_.title());
   out_ += "</title>\n";
   appendStyle(out_);
   out_ += "</head>\n<body";
   if (options_.paper == Paper::kGreenbar) out_ += " class=\"greenbar\"";
   out_ += ">\n";
+  out_ += held_;
+  held_.clear();
+  held_.shrink_to_fit();
+  headWritten_ = true;
 }
 
 void HtmlRenderer::page(const Page& page) {
-  const int margin = page.topMargin();
-  out_ += "<div class=\"page\" style=\"height:";
-  appendNumber(out_, page.length * kPointsPerUnitY);
-  if (margin > 0) {  // the green-bar stripes run with the printed lines
-    out_ += "pt;background-position:0 ";
-    appendNumber(out_, margin * kPointsPerUnitY);
+  if (headWritten_) {
+    appendPage(out_, page);
+    return;
   }
-  out_ += "pt\">\n";
+  title_.page(page);
+  appendPage(held_, page);
+  if (title_.dated() || held_.size() >= kMaxHeld) writeHead();
+}
+
+void HtmlRenderer::end() {
+  if (!headWritten_) writeHead();
+  out_ += "</body>\n</html>\n";
+}
+
+void HtmlRenderer::appendPage(std::string& out, const Page& page) const {
+  const int margin = page.topMargin();
+  out += "<div class=\"page\" style=\"height:";
+  appendNumber(out, page.length * kPointsPerUnitY);
+  if (margin > 0) {  // the green-bar stripes run with the printed lines
+    out += "pt;background-position:0 ";
+    appendNumber(out, margin * kPointsPerUnitY);
+  }
+  out += "pt\">\n";
   for (const Line& line : page.lines) {
     bool open = false;
     for (std::uint32_t i = line.spanBegin; i < line.spanEnd; ++i) {
@@ -155,45 +182,41 @@ void HtmlRenderer::page(const Page& page) {
       if (lead == std::string_view::npos && !(span.style & kUnderline)) continue;
       if (lead == std::string_view::npos || (span.style & kUnderline)) lead = 0;
       if (!open) {
-        out_ += "<div style=\"top:";
-        appendNumber(out_, (margin + line.y) * kPointsPerUnitY);
-        out_ += "pt\">";
+        out += "<div style=\"top:";
+        appendNumber(out, (margin + line.y) * kPointsPerUnitY);
+        out += "pt\">";
         open = true;
       }
-      out_ += "<span";
+      out += "<span";
       if (span.style & (kEmphasised | kDoubleStrike | kItalic | kUnderline)) {
-        out_ += " class=\"";
+        out += " class=\"";
         std::string_view separator;
-        for (auto [bit, name] : {std::pair{kEmphasised | kDoubleStrike, "e"},
+        for (auto [bit, name] : {std::pair{+kEmphasised, "e"}, std::pair{+kDoubleStrike, "g"},
                                  std::pair{+kItalic, "i"}, std::pair{+kUnderline, "u"}}) {
           if (span.style & bit) {
-            out_ += separator;
-            out_ += name;
+            out += separator;
+            out += name;
             separator = " ";
           }
         }
-        out_ += '"';
+        out += '"';
       }
-      out_ += " style=\"left:";
-      appendNumber(out_,
+      out += " style=\"left:";
+      appendNumber(out,
                    kLeftEdge + (span.x + static_cast<int>(lead) * span.advance) * kPointsPerUnitX);
-      out_ += "pt";
+      out += "pt";
       if (span.advance != kPicaAdvance) {
-        out_ += ";transform:scaleX(";
-        appendNumber(out_, static_cast<double>(span.advance) / kPicaAdvance);
-        out_ += ')';
+        out += ";transform:scaleX(";
+        appendNumber(out, static_cast<double>(span.advance) / kPicaAdvance);
+        out += ')';
       }
-      out_ += "\">";
-      appendEscaped(out_, text.substr(lead));
-      out_ += "</span>";
+      out += "\">";
+      appendEscaped(out, text.substr(lead));
+      out += "</span>";
     }
-    if (open) out_ += "</div>\n";
+    if (open) out += "</div>\n";
   }
-  out_ += "</div>\n";
-}
-
-void HtmlRenderer::end() {
-  out_ += "</body>\n</html>\n";
+  out += "</div>\n";
 }
 
 }  // namespace ponder::listing

@@ -26,13 +26,6 @@ namespace {
 
 using namespace ponder::listing;
 
-std::string titleFor(const Options& options) {
-  const std::string& first = options.files.front();
-  if (first == "-") return "Listing";
-  auto slash = first.find_last_of('/');
-  return slash == std::string::npos ? first : first.substr(slash + 1);
-}
-
 // The folder this program was started from.
 std::string ownFolder(const char* argv0) {
   char buffer[PATH_MAX + 1];
@@ -79,8 +72,7 @@ int main(int argc, char** argv) {
     Forward forward(renderer, buffer, output);
     allRead = readFiles(options.files, forward);
   } else {
-    HtmlRenderer renderer(buffer, HtmlOptions{titleFor(options), options.paper});
-    renderer.begin();
+    HtmlRenderer renderer(buffer, HtmlOptions{options.paper});
     Forward forward(renderer, buffer, output);
     BlankPageRuns blankRuns(forward);
     allRead = readFiles(options.files, blankRuns, &blankRuns);

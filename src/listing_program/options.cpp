@@ -34,6 +34,7 @@ constexpr std::string_view kUsage =
     "\n"
     "Examples:\n"
     "  ponder-listing talk.prn\n"
+    "  ponder-listing --color=always talk.prn | less -R\n"
     "  ponder-listing --pdf -o talk.pdf talk.prn && lp talk.pdf\n";
 
 // `message` empty: getopt_long has said already what is wrong.

@@ -228,6 +228,15 @@ int pageCount(const std::string& pdf) {
   return at == std::string::npos ? -1 : std::atoi(info.out.c_str() + at + 6);
 }
 
+// A field of what pdfinfo tells of `pdf`, blanks around it taken off.
+std::string pdfInfo(const std::string& pdf, const std::string& field) {
+  const std::string info = "\n" + runShell("pdfinfo " + shellQuoted(pdf)).out;
+  auto at = info.find("\n" + field + ":");
+  if (at == std::string::npos) return "(no " + field + ")";
+  at = info.find_first_not_of(' ', at + field.size() + 2);
+  return info.substr(at, info.find('\n', at) - at);
+}
+
 struct PageCounter : PageSink {
   void page(const Page&) override { ++pages; }
   int pages = 0;
@@ -258,6 +267,10 @@ TEST(Program, PdfReadsBackAsTheText) {
   reader.finish();
   EXPECT_EQ(counter.pages, 3);
   EXPECT_EQ(pageCount(pdf), 6);
+
+  // Named as the HTML page is, by the first conversation's date line.
+  EXPECT_EQ(pdfInfo(pdf, "Title"), "ponder's listing, 12-22-2026 09:30 am");
+  EXPECT_EQ(pdfInfo(pdf, "Creator"), "ponder-listing 1.0.0");
 }
 
 // The grey levels of a page rendered by pdftoppm: width, height, pixels.
@@ -270,11 +283,8 @@ struct Gray {
   }
 };
 
-Gray grayImage(const std::string& pdf, int dpi) {
-  const std::string base = pdf + "-image";
-  runShell("pdftoppm -gray -singlefile -r " + std::to_string(dpi) + " " + shellQuoted(pdf) + " " +
-           shellQuoted(base));
-  std::string data = readFile(base + ".pgm");
+Gray grayFile(const std::string& pgm) {
+  std::string data = readFile(pgm);
   Gray image;
   int maxValue = 0;
   int consumed = 0;
@@ -285,31 +295,100 @@ Gray grayImage(const std::string& pdf, int dpi) {
   return image;
 }
 
-TEST(Program, EmphasisedRowsPrintDarker) {
-  const std::string prn = temp("bold.prn");
-  std::ofstream(prn, std::ios::binary) << "\x1b@\x1b"
-                                          "F    The same words twice over\r\n"
+// The first page of `pdf` as pdftoppm renders it at `dpi`.
+Gray grayImage(const std::string& pdf, int dpi) {
+  const std::string base = pdf + "-image";
+  runShell("pdftoppm -gray -singlefile -r " + std::to_string(dpi) + " " + shellQuoted(pdf) + " " +
+           shellQuoted(base));
+  return grayFile(base + ".pgm");
+}
+
+// ponder's lines, emphasised, read as bold on screen and on paper: at 100
+// dpi a character of ponder's carries at least 1.4 times the ink of one of
+// the user's, over the lines of the first page of a real conversation.
+TEST(Program, EmphasisedLinesReadAsBold) {
+  struct Row {
+    int y;
+    bool emphasised;
+    int characters;
+  };
+  struct Rows : PageSink {
+    void page(const Page& page) override {
+      if (page.number != 1) return;
+      margin = page.topMargin();
+      for (const Line& line : page.lines) {
+        if (!line.ink) continue;
+        Row row{line.y, false, 0};
+        for (auto i = line.spanBegin; i < line.spanEnd; ++i) {
+          for (char c : page.textOf(page.spans[i])) row.characters += c != ' ';
+          if (page.spans[i].style & kEmphasised) row.emphasised = true;
+        }
+        rows.push_back(row);
+      }
+    }
+    int margin = 0;
+    std::vector<Row> rows;
+  } model;
+  Reader reader(model);
+  reader.feed(fixture("conversation.prn"));
+  reader.finish();
+
+  const std::string pdf = temp("bold.pdf");
+  ASSERT_EQ(runListing({"--pdf", "-o", pdf, fixturePath("conversation.prn")}).status, 0);
+  const int dpi = 100;
+  const std::string base = pdf + "-page";
+  runShell("pdftoppm -gray -f 1 -l 1 -singlefile -r " + std::to_string(dpi) + " " +
+           shellQuoted(pdf) + " " + shellQuoted(base));
+  Gray image = grayFile(base + ".pgm");
+  ASSERT_EQ(image.width, 850);
+  double ink[2] = {0, 0};  // per character: the user's, ponder's
+  int lines[2] = {0, 0};
+  for (const Row& row : model.rows) {
+    long sum = 0;
+    const int top = (model.margin + row.y) * dpi / kUnitsPerInchY;
+    const int bottom = (model.margin + row.y + kLineHeight) * dpi / kUnitsPerInchY;
+    for (int y = top; y < bottom && y < image.height; ++y)
+      for (int x = 0; x < image.width; ++x) sum += 255 - image.at(x, y);
+    ink[row.emphasised] += static_cast<double>(sum) / row.characters;
+    ++lines[row.emphasised];
+  }
+  ASSERT_GT(lines[0], 5);
+  ASSERT_GT(lines[1], 5);
+  const double user = ink[0] / lines[0], ponder = ink[1] / lines[1];
+  EXPECT_GE(ponder, 1.4 * user) << "ponder " << ponder << ", user " << user;
+}
+
+// Double strike is a mode of its own, darker than plain print and not the
+// same as emphasis; pdftotext reads each character of every mode once.
+TEST(Program, PrintModesStayDistinct) {
+  const std::string prn = temp("modes.prn");
+  std::ofstream(prn, std::ios::binary) << "\x1b@    The same words twice over\r\n"
+                                       << "\x1b"
+                                          "E    The same words twice over\r\n"
+                                       << "\x1b"
+                                          "F\x1bG    The same words twice over\r\n"
                                        << "\x1b"
                                           "E    The same words twice over\r\n";
-  const std::string pdf = temp("bold.pdf");
+  const std::string pdf = temp("modes.pdf");
   ASSERT_EQ(runListing({"--pdf", "-o", pdf, prn}).status, 0);
-  ASSERT_EQ(pageCount(pdf), 1);
   const int dpi = 144;
   Gray image = grayImage(pdf, dpi);
   ASSERT_EQ(image.width, 1224);
-  ASSERT_EQ(image.pixels.size(), static_cast<std::size_t>(image.width * image.height));
-  // Ink in each line of 1/6 inch: the first plain, the second emphasised.
   auto ink = [&](int line) {
     long sum = 0;
     for (int y = line * dpi / 6; y < (line + 1) * dpi / 6; ++y)
       for (int x = 0; x < image.width; ++x) sum += 255 - image.at(x, y);
     return sum;
   };
-  long plain = ink(0);
-  long bold = ink(1);
-  EXPECT_GT(plain, 0);
-  EXPECT_GT(bold, plain * 12 / 10) << "plain " << plain << ", bold " << bold;
-  EXPECT_EQ(ink(2), 0);
+  const long plain = ink(0), emphasised = ink(1), doubleStruck = ink(2), both = ink(3);
+  EXPECT_GT(doubleStruck, plain * 11 / 10);
+  EXPECT_NE(doubleStruck, emphasised);
+  EXPECT_GT(both, emphasised);
+  EXPECT_EQ(ink(4), 0);
+  ProgramRun text = runShell("pdftotext " + shellQuoted(pdf) + " -");
+  std::string once;
+  for (int i = 0; i < 4; ++i) once += "The same words twice over\n";
+  EXPECT_EQ(printedLines(text.out, 0), printedLines(once, 0));
 }
 
 TEST(Program, GreenbarPaper) {
@@ -348,7 +427,7 @@ TEST(Program, HtmlDocument) {
       runListing({"--html", "--paper=greenbar", "-o", out, fixturePath("conversation.prn")});
   ASSERT_EQ(run.status, 0) << run.err;
   std::string html = readFile(out);
-  EXPECT_NE(html.find("<title>conversation.prn</title>"), std::string::npos);
+  EXPECT_NE(html.find("<title>ponder's listing, 12-22-2026 09:30 am</title>"), std::string::npos);
   EXPECT_NE(html.find("<body class=\"greenbar\">"), std::string::npos);
   EXPECT_NE(html.find("Thank you for listening</span>"), std::string::npos);
 }

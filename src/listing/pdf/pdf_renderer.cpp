@@ -20,18 +20,22 @@ namespace {
 
 // The baseline within a line of 1/6 inch.
 constexpr double kBaseline = 9.3;
-// The printer's second strikes: emphasised text half a dot to the right,
-// double-struck text a fraction of a dot lower.
+// The printer's second strikes. Emphasised text is drawn in the bold face
+// and struck again half a dot to the right, so that it reads as bold at a
+// glance, as an emphasised line does from a dot-matrix printer; double-struck
+// text is struck again a fraction of a dot lower.
 constexpr double kEmphasisOffset = 72.0 / 240;
 constexpr double kDoubleStrikeOffset = 72.0 / 216;
 constexpr double kItalicSlant = 0.2;
 
-// The monospace face fontconfig offers, preferably DejaVu Sans Mono.
-cairo_font_face_t* monospaceFace() {
+// The monospace face fontconfig offers, preferably DejaVu Sans Mono, in its
+// regular or its bold weight.
+cairo_font_face_t* monospaceFace(bool bold) {
   if (!FcInit()) throw PdfError("fontconfig could not be initialised");
   FcPattern* pattern = FcPatternCreate();
   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("DejaVu Sans Mono"));
   FcPatternAddInteger(pattern, FC_SPACING, FC_MONO);
+  FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
   FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
   FcDefaultSubstitute(pattern);
   FcResult result = FcResultNoMatch;
@@ -61,15 +65,16 @@ struct PdfRenderer::Cairo {
   int writeError = 0;
   cairo_surface_t* surface = nullptr;
   cairo_t* cr = nullptr;
-  cairo_font_face_t* face = nullptr;
+  cairo_font_face_t* faces[2] = {nullptr, nullptr};  // regular, bold
   std::vector<cairo_glyph_t> glyphs;
-  std::unordered_map<char32_t, unsigned long> glyphIndex;
+  std::unordered_map<char32_t, unsigned long> glyphIndex[2];
   std::string one;  // one character as UTF-8
 
   ~Cairo() {
     if (cr) cairo_destroy(cr);
     if (surface) cairo_surface_destroy(surface);
-    if (face) cairo_font_face_destroy(face);
+    for (cairo_font_face_t* face : faces)
+      if (face) cairo_font_face_destroy(face);
   }
 
   static cairo_status_t writeTo(void* closure, const unsigned char* data, unsigned int length) {
@@ -88,9 +93,10 @@ struct PdfRenderer::Cairo {
       throw PdfError(std::string(what) + ": " + cairo_status_to_string(status));
   }
 
-  unsigned long glyphFor(char32_t c) {
-    auto found = glyphIndex.find(c);
-    if (found != glyphIndex.end()) return found->second;
+  // The glyph of `c` in the face that is set, faces[bold].
+  unsigned long glyphFor(char32_t c, bool bold) {
+    auto found = glyphIndex[bold].find(c);
+    if (found != glyphIndex[bold].end()) return found->second;
     one.clear();
     appendUtf8(one, c);
     cairo_scaled_font_t* font = cairo_get_scaled_font(cr);
@@ -103,24 +109,26 @@ struct PdfRenderer::Cairo {
         count > 0)
       index = found_glyphs[0].index;
     cairo_glyph_free(found_glyphs);
-    glyphIndex.emplace(c, index);
+    glyphIndex[bold].emplace(c, index);
     return index;
   }
 };
 
 PdfRenderer::PdfRenderer(std::FILE* out, Paper paper) : cairo_(new Cairo), paper_(paper) {
-  cairo_->face = monospaceFace();
+  cairo_->faces[0] = monospaceFace(false);
+  cairo_->faces[1] = monospaceFace(true);
   cairo_->out = out;
   cairo_->surface = cairo_pdf_surface_create_for_stream(Cairo::writeTo, cairo_.get(), kSheetWidth,
                                                         kDefaultPageLength * kPointsPerUnitY);
   cairo_->cr = cairo_create(cairo_->surface);
   cairo_->check("the PDF could not be started");
-  cairo_set_font_face(cairo_->cr, cairo_->face);
+  cairo_set_font_face(cairo_->cr, cairo_->faces[0]);
 }
 
 PdfRenderer::~PdfRenderer() = default;
 
 void PdfRenderer::page(const Page& page) {
+  title_.page(page);
   cairo_t* cr = cairo_->cr;
   const double height = page.length * kPointsPerUnitY;
   const double margin = page.topMargin() * kPointsPerUnitY;
@@ -143,6 +151,8 @@ void PdfRenderer::page(const Page& page) {
       const double left = kPdfTextLeft + span.x * kPointsPerUnitX;
       const double step = span.advance * kPointsPerUnitX;
 
+      const bool bold = (span.style & kEmphasised) != 0;
+      cairo_set_font_face(cr, cairo_->faces[bold]);
       cairo_matrix_t matrix;
       cairo_matrix_init(&matrix, kFontSize * span.advance / kPicaAdvance, 0,
                         (span.style & kItalic) ? -kItalicSlant * kFontSize : 0, kFontSize, 0, 0);
@@ -152,7 +162,7 @@ void PdfRenderer::page(const Page& page) {
       glyphs.clear();
       double x = left;
       forEachUtf8Character(page.textOf(span), [&](char32_t c) {
-        if (c != ' ') glyphs.push_back(cairo_glyph_t{cairo_->glyphFor(c), x, baseline});
+        if (c != ' ') glyphs.push_back(cairo_glyph_t{cairo_->glyphFor(c, bold), x, baseline});
         x += step;
       });
       if (!glyphs.empty()) {
@@ -183,6 +193,10 @@ void PdfRenderer::page(const Page& page) {
 void PdfRenderer::finish() {
   if (finished_) return;
   finished_ = true;
+  const std::string title = title_.title();
+  cairo_pdf_surface_set_metadata(cairo_->surface, CAIRO_PDF_METADATA_TITLE, title.c_str());
+  cairo_pdf_surface_set_metadata(cairo_->surface, CAIRO_PDF_METADATA_CREATOR,
+                                 "ponder-listing " PONDER_VERSION);
   cairo_surface_finish(cairo_->surface);
   cairo_->check("the PDF could not be written");
 }
