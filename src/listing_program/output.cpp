@@ -93,12 +93,20 @@ Output::Output(const std::string& name) : name_(name) {
     // it: a new file is readable by its owner alone, as ponder's own is; one
     // that is replaced keeps its permissions.
     fd = ::mkostemp(temporary_.data(), O_CLOEXEC);
-    if (fd < 0) {
+    if (fd < 0 && exists && errno == EACCES) {
+      // A file the user may write in a folder they may not: written in
+      // place, as before, since nothing can stand beside it.
+      temporary_.clear();
+      target_.clear();
+      fd = ::open(name.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+      if (fd < 0) fail();
+    } else if (fd < 0) {
       temporary_.clear();
       fail();
+    } else {
+      armPendingFile(temporary_);
+      if (exists) (void)::fchmod(fd, existing.st_mode & 0777);
     }
-    armPendingFile(temporary_);
-    if (exists) (void)::fchmod(fd, existing.st_mode & 0777);
   }
   file_ = ::fdopen(fd, "wb");
   if (!file_) {
