@@ -153,9 +153,19 @@ std::string ScreenNarrator::transcript(const Screen& screen, bool waitingForKey,
       std::string head = text.substr(0, std::min(start, text.size()));
       std::string expected = pendingReply_ ? std::string() : trimmedEnd(pendingPrompt_);
       if (trimmedEnd(head) == expected) {
+        std::string answer = text.size() > start ? text.substr(start) : std::string();
+        // An answer too long for its row goes on in the rows below: it is
+        // one answer, typed on one line.
+        for (int next = row + 1; next < cursor && next <= kRows &&
+                                 screen.rowTrimmed(next - 1).size() == Screen::kColumns;
+             ++next) {
+          std::string more = screen.rowTrimmed(next);
+          answer += more;
+          written_[static_cast<std::size_t>(next)] = std::move(more);
+        }
         // The prompt's trailing blanks were held back until an answer follows them.
-        if (echoAnswers && text.size() > start)
-          out += pendingPrompt_.substr(trimmedEnd(pendingPrompt_).size()) + text.substr(start);
+        if (echoAnswers && !answer.empty())
+          out += pendingPrompt_.substr(trimmedEnd(pendingPrompt_).size()) + answer;
         if (echoAnswers) out += '\n';
         continue;
       }

@@ -149,6 +149,23 @@ TEST(ScreenNarratorTranscript, AQuestionUpToItsAnswerThenTheAnswerWhenTheInputDo
   }
 }
 
+TEST(ScreenNarratorTranscript, AnAnswerThatWrapsOnTheScreenIsOneLine) {
+  const std::string prompt = "   Do you want a printed listing of this interaction?  (Y/N) [N] ? ";
+  const std::string answer = "yes please, and keep it somewhere safe for me";
+  for (bool echo : {true, false}) {
+    SCOPED_TRACE(echo);
+    Screen screen;
+    ScreenNarrator narrator;
+    screen.printText(prompt);
+    narrator.transcript(screen, true, echo);
+    for (char c : answer) screen.printText(std::string(1, c));  // typed key by key
+    screen.endLine();
+    line(screen, "  Next.");
+    EXPECT_EQ(narrator.transcript(screen, false, echo),
+              (echo ? " " + answer + "\n" : "") + "  Next.\n");
+  }
+}
+
 TEST(ScreenNarratorTranscript, TheReplyPromptWithoutItsMarkAndTheReplyAfterIt) {
   Screen screen;
   ScreenNarrator narrator;
