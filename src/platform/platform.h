@@ -75,6 +75,11 @@ class Platform {
   // the wait goes on. Throws ProgramExit when the keyboard has gone away.
   virtual std::string waitKey(double deadline) = 0;
 
+  // Keys come a whole line at a time, typed before the first of them is read
+  // (a terminal in its own line mode, a pipe, a file): the typing time then
+  // runs from the prompt to the line's arrival.
+  virtual bool keysComeByLine() const { return false; }
+
   // Monotonic seconds.
   virtual double now() = 0;
 

@@ -185,8 +185,9 @@ class PtySession {
   }
 
   pid_t pid() const { return pid_; }
-  // Bytes of output read so far.
-  std::size_t bytesRead() const { return bytesRead_; }
+
+  // Every byte the program has written to the terminal so far.
+  const std::string& output() const { return output_; }
 
  private:
   bool pump(int milliseconds) {
@@ -196,7 +197,7 @@ class PtySession {
     ssize_t n = read(master_, buffer, sizeof buffer);
     if (n <= 0) return false;
     vterm_input_write(vterm_, buffer, static_cast<std::size_t>(n));
-    bytesRead_ += static_cast<std::size_t>(n);
+    output_.append(buffer, static_cast<std::size_t>(n));
     return true;
   }
 
@@ -207,7 +208,7 @@ class PtySession {
   pid_t pid_ = -1;
   bool exited_ = false;
   termios before_{};
-  std::size_t bytesRead_ = 0;
+  std::string output_;
 };
 
 using test::readFile;

@@ -85,8 +85,14 @@ std::string TerminalRenderer::glyph(unsigned char byte) {
 
 TerminalRenderer::TerminalRenderer(int fd) {
   int error = 0;
-  if (setupterm(nullptr, fd, &error) != OK)
-    throw std::runtime_error("this terminal type is not known (check TERM)");
+  // Each refusal names the terminal type and the way that works on any terminal.
+  const char* type = std::getenv("TERM");
+  if (setupterm(nullptr, fd, &error) != OK) {
+    std::string which = type == nullptr ? "TERM is not set"
+                        : *type == '\0' ? "TERM is empty"
+                                        : "TERM=" + std::string(type);
+    throw std::runtime_error("this terminal type is not known (" + which + "); try --plain");
+  }
   terminal_ = cur_term;
   // One line that names what is missing, as the terminfo entry says.
   std::string missing;
@@ -94,9 +100,9 @@ TerminalRenderer::TerminalRenderer(int fd) {
   if (!capability("clear"))
     missing += (missing.empty() ? "" : " or ") + std::string("clear the screen (clear)");
   if (!missing.empty()) {
-    const char* type = std::getenv("TERM");
     del_curterm(terminal_);
-    throw std::runtime_error("TERM=" + std::string(type ? type : "") + " cannot " + missing);
+    throw std::runtime_error("TERM=" + std::string(type ? type : "") + " cannot " + missing +
+                             "; try --plain");
   }
   clearToEnd_ = capabilityText("el");
   scrollForward_ = capabilityText("ind");
