@@ -41,6 +41,17 @@ EM_JS(int, jsTakeKey, (char* into, int size), {
 EM_JS(void, jsDiscardKeys, (), {
   Module.ponderPage.discardKeys();
 });
+// Whether the module has kept the page's main thread for more than a frame.
+EM_JS(int, jsOverdue, (), {
+  return Module.ponderPage.overdue() ? 1 : 0;
+});
+// Gives the page's main thread a turn (input, drawing, timers) and resumes.
+EM_ASYNC_JS(void, jsYield, (), {
+  await Module.ponderPage.yieldTurn();
+});
+EM_JS(void, jsDefineCommands, (int readListing, int talkAgain), {
+  Module.ponderPage.defineCommands({ readListing: readListing, talkAgain: talkAgain });
+});
 EM_JS(int, jsTakeCommand, (), {
   return Module.ponderPage.takeCommand();
 });
@@ -66,7 +77,7 @@ EM_ASYNC_JS(void, jsWait, (double milliseconds, int forKeys), {
 namespace ponder {
 namespace {
 
-// Page commands, as web/page.js numbers them.
+// Page commands; the page takes their numbers from here (jsDefineCommands).
 constexpr int kNoCommand = 0;
 constexpr int kReadListing = 1;
 constexpr int kTalkAgain = 2;
@@ -87,6 +98,7 @@ void WebPrinterPort::write(std::string_view bytes) {
 
 WebPlatform::WebPlatform(ListingRenderer renderListing)
     : printer_(std::make_unique<WebPrinterPort>()), renderListing_(std::move(renderListing)) {
+  jsDefineCommands(kReadListing, kTalkAgain);
   jsOfferReading(renderListing_ ? 1 : 0);
 }
 
@@ -115,6 +127,8 @@ void WebPlatform::tell(const std::vector<std::string>& lines) {
 }
 
 std::string WebPlatform::takeKey() {
+  // Keys typed ahead (a long paste) are taken a frame's work at a time.
+  if (jsOverdue() != 0) jsYield();
   char name[64];
   while (jsTakeKey(name, sizeof name) != 0)
     if (std::string key = pcKeyFromDomKey(name); !key.empty()) return key;
