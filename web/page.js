@@ -97,6 +97,16 @@
 
   // ---- The two views: the screen, and the transcript where the screen would
   // be too small to read. The visitor's choice, when made, is kept.
+
+  // The transcript stays at its latest line unless the visitor scrolls back.
+  let following = true;
+  function follow() {
+    if (following && !transcript.hidden) transcriptLines.scrollTop = transcriptLines.scrollHeight;
+  }
+  transcriptLines.addEventListener('scroll', () => {
+    following = transcriptLines.scrollTop + transcriptLines.clientHeight >=
+      transcriptLines.scrollHeight - 4;
+  });
   const VIEW = 'ponder.view';
   let refused = false;
   function chosenView() {
@@ -115,14 +125,15 @@
     const view = currentView();
     if (state.view === view && !refused) {
       fit();
+      follow();
       return;
     }
     state.view = view;
     frame.hidden = refused || view !== 'screen';
     transcript.hidden = refused || view !== 'transcript';
     switchView.textContent = view === 'screen' ? 'Show as a transcript' : 'Show the 80 x 25 screen';
-    if (view === 'transcript') transcriptLines.scrollTop = transcriptLines.scrollHeight;
     fit();
+    follow();
   }
   switchView.addEventListener('click', () => {
     try {
@@ -299,7 +310,8 @@
     $('close-about').focus();
   }
   $('show-about').addEventListener('click', openAbout);
-  about.addEventListener('close', () => takeKeys(touched));
+  // After the browser has put the focus back where the panel was opened from.
+  about.addEventListener('close', () => setTimeout(() => takeKeys(touched), 0));
 
   // ---- The transcript: the lines of the conversation as the line view tells
   // them, in their order, the latest kept.
@@ -307,12 +319,10 @@
   function addToTranscript(line) {
     const item = document.createElement('p');
     setText(item, line);
-    const atEnd = transcriptLines.scrollTop + transcriptLines.clientHeight >=
-      transcriptLines.scrollHeight - 4;
     transcriptLines.appendChild(item);
     while (transcriptLines.childElementCount > TRANSCRIPT_LINES)
       transcriptLines.firstElementChild.remove();
-    if (atEnd) transcriptLines.scrollTop = transcriptLines.scrollHeight;
+    follow();
   }
 
   // ---- The listing in the browser's storage, in chunks so that an appended

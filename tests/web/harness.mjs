@@ -36,6 +36,7 @@ export function serve(folder = site) {
       resolve({
         url: `http://127.0.0.1:${port[1]}/`,
         stop: () => new Promise((done) => {
+          if (server.exitCode !== null || server.signalCode !== null) return done();
           server.once('exit', done);
           server.kill();
         }),
@@ -91,7 +92,10 @@ class BidiPage {
     this.keyboard = {
       type: (text) => page.keyboard.type(text),
       press: (key) => page.keyboard.press(key),
-      insertText: (text) => page.keyboard.sendCharacter(text),
+      // Text put into the focused field by the browser's editing, with no
+      // key events (BiDi's own sends one character as keys).
+      insertText: (text) => page.evaluate((inserted) =>
+        document.execCommand('insertText', false, inserted), text),
     };
   }
   on(event, handler) { this.page.on(event, handler); }

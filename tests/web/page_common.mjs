@@ -75,3 +75,12 @@ export async function storedListing(page) {
   });
   return Buffer.from(text, 'latin1');
 }
+
+// Pastes `text` into the page as the browser's paste event brings it.
+export function paste(page, text) {
+  return page.evaluate((pasted) => {
+    const data = new DataTransfer();
+    data.setData('text/plain', pasted);
+    document.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true }));
+  }, text);
+}

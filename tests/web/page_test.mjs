@@ -10,7 +10,7 @@ import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
 import { gridRows, idle, launch, launchFirefox, serve } from './harness.mjs';
-import { LINES, WAIT, nativeRun, openPage, results, storedListing, waitForText } from './page_common.mjs';
+import { LINES, WAIT, nativeRun, openPage, paste, results, storedListing, waitForText } from './page_common.mjs';
 
 const ENGINES = (process.env.PONDER_ENGINES ?? 'chromium,firefox').split(',');
 const launchers = { chromium: () => launch(), firefox: () => launchFirefox() };
@@ -72,13 +72,10 @@ for (const engine of ENGINES) {
           await page.focus('#keys');
           await page.keyboard.insertText(line);
           await page.keyboard.press('Enter');
-        } else if (line === 'we used to be close') {
-          // Pasted text is typed as keys; its line end is Enter.
-          await page.evaluate((text) => {
-            const data = new DataTransfer();
-            data.setData('text/plain', text + '\r\n');
-            document.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true }));
-          }, line);
+        } else if (line === 'we used to be close' && engine === 'chromium') {
+          // Pasted text is typed as keys; its line end is Enter. (Firefox
+          // gives a paste event made by the page no data.)
+          await paste(page, line + '\r\n');
         } else {
           await typeLine(page, line);
         }
@@ -208,11 +205,7 @@ describe('the page in chromium', () => {
         previous = now;
       }, 10);
     });
-    await page.evaluate(() => {
-      const data = new DataTransfer();
-      data.setData('text/plain', 'abcdefghij'.repeat(100000));
-      document.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true }));
-    });
+    await paste(page, 'abcdefghij'.repeat(100000));
     assert.match(await page.innerText('#message'), /first 65,536 characters of the paste/);
     await page.keyboard.press('Enter');
     await idle(page, 120000);
