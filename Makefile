@@ -1,6 +1,6 @@
 # ponder: `make run` builds and starts the program, `make test` builds and runs
 # every test (also under AddressSanitizer and UndefinedBehaviorSanitizer),
-# `make package` builds a Debian package.
+# `make package` builds a Debian package and `make package-check` checks it.
 
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
@@ -12,14 +12,18 @@ JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 WEB_BUILD  ?= build-web
 WEB_PORT   ?= 8000
 
-# What the two programs need to build; what the tests, fuzzers, benchmarks and
-# the package add; and what the web edition adds (the compiler, the JavaScript
-# parser its optimizer needs, and the two browsers its tests run in, installed
-# without the recommended extras).
+# What the two programs need to build; what the tests, fuzzers and benchmarks
+# add; what the package adds (dpkg-shlibdeps, and `file`, by which CPack tells
+# programs from other files) and what checking it adds (Debian's own checker);
+# and what the web edition adds (the compiler, the JavaScript parser its
+# optimizer needs, and the two browsers its tests run in, installed without
+# the recommended extras).
 PACKAGES      := cmake make g++ pkg-config libncurses-dev \
                  libcairo2-dev libfontconfig-dev fonts-dejavu-core
 TEST_PACKAGES := clang libclang-rt-14-dev googletest libgtest-dev libgmock-dev \
-                 libbenchmark-dev libvterm-dev poppler-utils dpkg-dev file
+                 libbenchmark-dev libvterm-dev poppler-utils
+PACKAGE_PACKAGES := dpkg-dev file
+PACKAGE_CHECK_PACKAGES := lintian
 WEB_PACKAGES  := emscripten node-acorn chromium firefox-esr
 # emscripten's optimizer finds Debian's Node modules (acorn) here. The system
 # libraries come prebuilt in Debian's read-only cache; WEB_OWN_CACHE=1 builds
@@ -31,8 +35,8 @@ endif
 
 CONFIGURE := cmake -S . -B $(BUILD) -DCMAKE_CXX_COMPILER=g++ -DPONDER_WERROR=ON
 
-.PHONY: all deps test-deps web-deps build run test fuzz bench install package clean \
-        format web web-serve web-test web-bench
+.PHONY: all deps test-deps package-deps package-check-deps web-deps build run check test \
+        fuzz bench install package package-check clean format web web-serve web-test web-bench
 
 all: build
 
@@ -62,6 +66,12 @@ deps:
 test-deps: deps
 	$(call install-missing,$(TEST_PACKAGES),the tests,,)
 
+package-deps: deps
+	$(call install-missing,$(PACKAGE_PACKAGES),the package,,)
+
+package-check-deps: package-deps
+	$(call install-missing,$(PACKAGE_CHECK_PACKAGES),checking the package,,)
+
 web-deps: deps
 	$(call install-missing,$(WEB_PACKAGES),the web edition,--no-install-recommends,command -v npm >/dev/null || missing="$$missing npm";)
 
@@ -70,14 +80,21 @@ build: test-deps
 	$(CONFIGURE) -DPONDER_TESTS=ON >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 
-# Only the program, quietly: one line, or the compiler's own messages.
+# Only the two programs, quietly: one line, or the compiler's own messages.
 run: deps
 	@mkdir -p $(BUILD); echo "building ponder..."; \
 	{ [ -f $(BUILD)/CMakeCache.txt ] || \
 	  $(CONFIGURE) -DPONDER_TESTS=OFF; } >$(BUILD)/run.log 2>&1 && \
-	cmake --build $(BUILD) -j $(JOBS) --target ponder >>$(BUILD)/run.log 2>&1 || \
+	cmake --build $(BUILD) -j $(JOBS) --target ponder ponder-listing >>$(BUILD)/run.log 2>&1 || \
 	{ grep -v -E '^(g?make(\[[0-9]+\])?: |\[ *[0-9]+%\] |-- )' $(BUILD)/run.log >&2; exit 1; }
 	@./$(BUILD)/ponder $(ARGS)
+
+# The quick loop while working: the native build and its tests only (no
+# browsers, no second compiler, no package).
+check: test-deps
+	$(CONFIGURE) -DPONDER_TESTS=ON >/dev/null
+	cmake --build $(BUILD) -j $(JOBS)
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 test: test-deps web-deps
 	$(CONFIGURE) -DPONDER_TESTS=ON
@@ -88,8 +105,7 @@ test: test-deps web-deps
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
-	$(MAKE) --no-print-directory package
-	sh tests/package/check_package.sh "$$(ls ponder_*.deb)" $(PACKAGE_BUILD)
+	$(MAKE) --no-print-directory package-check
 	$(MAKE) --no-print-directory web-test
 
 # Runs every fuzz target for FUZZ_SECONDS on a corpus kept in the build
@@ -165,12 +181,25 @@ install: deps
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix $(PREFIX)
 
 # ponder_<version>_<arch>.deb in this directory: apt install ./ponder_*.deb
-package: test-deps
-	cmake -S . -B $(PACKAGE_BUILD) -DPONDER_TESTS=OFF
+# Built with Debian's hardening flags. The Maintainer field comes from
+# DEBFULLNAME and DEBEMAIL, or else from git's user.name and user.email; cpack
+# warns when neither gives an address.
+PACKAGE_FLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
+
+package: package-deps
+	ldflags="$$($(PACKAGE_FLAGS) LDFLAGS)"; \
+	cmake -S . -B $(PACKAGE_BUILD) -DPONDER_TESTS=OFF \
+	  -DCMAKE_CXX_FLAGS="$$($(PACKAGE_FLAGS) CPPFLAGS) $$($(PACKAGE_FLAGS) CXXFLAGS)" \
+	  -DCMAKE_EXE_LINKER_FLAGS="$$ldflags" -DCMAKE_SHARED_LINKER_FLAGS="$$ldflags" \
+	  -DCMAKE_MODULE_LINKER_FLAGS="$$ldflags"
 	cmake --build $(PACKAGE_BUILD) -j $(JOBS)
 	rm -f $(PACKAGE_BUILD)/ponder_*.deb ponder_*.deb
 	cd $(PACKAGE_BUILD) && cpack -G DEB
 	cp $(PACKAGE_BUILD)/ponder_*.deb .
+
+# The package's contents and fields, then lintian: an error or a warning fails.
+package-check: package-check-deps package
+	sh tests/package/check_package.sh "$$(ls ponder_*.deb)" $(PACKAGE_BUILD)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(PACKAGE_BUILD) $(WEB_BUILD) ponder_*.deb

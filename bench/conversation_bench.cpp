@@ -309,8 +309,6 @@ int main() {
       conversation.atLastReplyKb, conversation.atLastReplyKb - conversation.afterFirstThousandKb);
 
   // Tag and select alone, and tagging alone, on the same replies in turn.
-  WordLists words;
-  loadWordLists(words);
   const std::vector<ReplyRecord> replies = bench::realisticReplyRecords();
   SelectionState selection;
   initFamilyWaits(selection.waits);
@@ -321,12 +319,12 @@ int main() {
   TagResult tags;
   const std::vector<double> ns = bench::interleavedMedians({
       [&] {
-        Answer answer = answerReply(selection, replies[nextAnswered], words, random);
+        Answer answer = answerReply(selection, replies[nextAnswered], random);
         nextAnswered = (nextAnswered + 1) % replies.size();
         if (answer.response.empty()) std::abort();
       },
       [&] {
-        tagReply(replies[nextTagged], words, tags);
+        tagReply(replies[nextTagged], tags);
         nextTagged = (nextTagged + 1) % replies.size();
       },
   });

@@ -26,19 +26,15 @@ struct Method {
 }  // namespace
 
 int main() {
-  WordLists words;
-  loadWordLists(words);
   const std::vector<ReplyRecord> replies = bench::realisticReplyRecords();
 
   const std::vector<Method> methods = {
-      {"automaton (tagReply)", [&](const ReplyRecord& r, TagResult& t) { tagReply(r, words, t); }},
-      {"pair index",
-       [&](const ReplyRecord& r, TagResult& t) {
-         testing::plainTagReply(r, words, t, bench::IndexedSearch(r));
-       }},
+      {"automaton (tagReply)", [&](const ReplyRecord& r, TagResult& t) { tagReply(r, t); }},
+      {"pair index", [&](const ReplyRecord& r,
+                         TagResult& t) { testing::plainTagReply(r, t, bench::IndexedSearch(r)); }},
       {"plain find loop",
        [&](const ReplyRecord& r, TagResult& t) {
-         testing::plainTagReply(r, words, t, testing::PlainSearch{r});
+         testing::plainTagReply(r, t, testing::PlainSearch{r});
        }},
   };
 

@@ -12,6 +12,8 @@
 
 #include "conversation/cycle.h"
 #include "conversation/options.h"
+#include "exit_report.h"
+#include "hosts/terminal/standard_error.h"
 #include "hosts/terminal/terminal_platform.h"
 
 namespace {
@@ -110,7 +112,8 @@ int main(int argc, char** argv) {
   {
     std::unique_ptr<ponder::TerminalPlatform> platform;
     try {
-      platform = std::make_unique<ponder::TerminalPlatform>(options.printer, listing);
+      platform = std::make_unique<ponder::TerminalPlatform>(
+          options.printer, listing, [&listing] { return ponder::listingExitText(listing); });
     } catch (const std::exception& error) {
       std::cerr << "ponder: " << error.what() << "\n";
       return 2;
@@ -127,6 +130,6 @@ int main(int argc, char** argv) {
     }
   }  // the terminal is restored and the listing closed here, before any message is written
   if (!message.empty()) std::cerr << "ponder: " << message << "\n";
-  ponder::sayListingExitLines(listing, kSayingSeconds);
+  ponder::sayOnStandardError(ponder::listingExitText(listing), kSayingSeconds);
   return status;
 }

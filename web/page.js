@@ -42,9 +42,9 @@
     return;
   }
 
-  // The closing notice's reference to the README, which a visitor of the page
-  // does not have, leads to the About panel instead.
-  const README_LINE = 'The README file that comes with ponder';
+  // The closing notice's word on where comments go, for a visitor of the page
+  // "the site that serves it", leads to the About panel, which says more.
+  const SITE_WORDS = 'the site that serves it in your browser';
   function aboutLink(text) {
     const link = document.createElement('a');
     link.href = '#about';
@@ -55,14 +55,14 @@
     });
     return link;
   }
-  // Sets an element's text, the README's name made a link to About.
+  // Sets an element's text, those words made a link to About.
   function setText(element, text) {
-    const at = text.indexOf(README_LINE);
+    const at = text.indexOf(SITE_WORDS);
     if (at < 0) {
       element.textContent = text;
     } else {
-      element.replaceChildren(text.slice(0, at), aboutLink(README_LINE),
-        text.slice(at + README_LINE.length));
+      element.replaceChildren(text.slice(0, at), aboutLink(SITE_WORDS),
+        text.slice(at + SITE_WORDS.length));
     }
   }
 

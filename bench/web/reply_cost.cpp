@@ -38,8 +38,6 @@ const char* const kReplies[] = {
 
 int main() {
   using Clock = std::chrono::steady_clock;
-  ponder::WordLists words;
-  ponder::loadWordLists(words);
   ponder::SelectionState state;
   ponder::initFamilyWaits(state.waits);
   ponder::Random random;
@@ -61,7 +59,7 @@ int main() {
     // At least 0.2 s a run: the browser's clock may be coarse.
     while (elapsed < 0.2) {
       for (const ponder::ReplyRecord& reply : replies) {
-        checksum += ponder::answerReply(state, reply, words, random).response.size();
+        checksum += ponder::answerReply(state, reply, random).response.size();
         ++count;
       }
       elapsed = std::chrono::duration<double>(Clock::now() - start).count();

@@ -9,8 +9,8 @@ namespace {
 // tests then read what it found, in their fixed order.
 class Tagger {
  public:
-  Tagger(const ReplyRecord& reply, const WordLists& words, TagResult& tags)
-      : reply_(reply), words_(words), tags_(tags), found_(matchEntries(reply.paddedUpper)) {}
+  Tagger(const ReplyRecord& reply, TagResult& tags)
+      : reply_(reply), tags_(tags), found_(matchEntries(reply.paddedUpper)) {}
 
   void run() {
     const std::string& upper = reply_.replyUpper;
@@ -69,7 +69,7 @@ class Tagger {
   // word hit, by number.
   int scan(WordList list) {
     found_.forEachFound(list, [&](int index) {
-      tags_.wordHits.push_back({list, index, words_.entry(list, index)});
+      tags_.wordHits.push_back({list, index, wordEntry(list, index)});
     });
     return found_.count(list);
   }
@@ -99,15 +99,14 @@ class Tagger {
   }
 
   const ReplyRecord& reply_;
-  const WordLists& words_;
   TagResult& tags_;
   const EntryMatches found_;
 };
 
 }  // namespace
 
-void tagReply(const ReplyRecord& reply, const WordLists& words, TagResult& tags) {
-  Tagger(reply, words, tags).run();
+void tagReply(const ReplyRecord& reply, TagResult& tags) {
+  Tagger(reply, tags).run();
 }
 
 }  // namespace ponder

@@ -42,9 +42,7 @@ struct TagResult {
 };
 
 // Tags a non-empty reply. Every output is recomputed except negPosition,
-// which keeps its value when no negation entry is found. `words` must be the
-// built-in lists (loadWordLists): the texts are matched by tables compiled
-// from that data, and the hits point into `words`.
-void tagReply(const ReplyRecord& reply, const WordLists& words, TagResult& tags);
+// which keeps its value when no negation entry is found.
+void tagReply(const ReplyRecord& reply, TagResult& tags);
 
 }  // namespace ponder

@@ -4,9 +4,8 @@
 
 namespace ponder {
 
-void loadWordLists(WordLists& words) {
-  for (std::size_t list = 0; list < word_data::kBuiltIn.size(); ++list)
-    words.lists[list].assign(word_data::kBuiltIn[list].begin(), word_data::kBuiltIn[list].end());
+std::span<const std::string_view> wordListEntries(WordList list) {
+  return word_data::kBuiltIn[static_cast<std::size_t>(list)];
 }
 
 }  // namespace ponder

@@ -1,28 +1,26 @@
 #pragma once
-// The six built-in word lists, entries numbered from 1.
+// The six built-in word lists, entries numbered from 1. The lists are fixed
+// data: the entry matcher's tables are compiled from the same texts.
 
-#include <array>
-#include <string>
-#include <vector>
+#include <span>
+#include <string_view>
 
 namespace ponder {
 
 enum class WordList { Negation, Bright, GoodFeeling, Dark, BadFeeling, Pejorative };
 inline constexpr int kWordListCount = static_cast<int>(WordList::Pejorative) + 1;
 
-struct WordLists {
-  std::array<std::vector<std::string>, kWordListCount> lists;
+// Every entry of `list`, in the order of their numbers, blanks included.
+std::span<const std::string_view> wordListEntries(WordList list);
 
-  // Entry `index` (1 to size) of `list`, blanks included.
-  const std::string& entry(WordList list, int index) const {
-    return lists[static_cast<std::size_t>(list)][static_cast<std::size_t>(index - 1)];
-  }
-  int size(WordList list) const {
-    return static_cast<int>(lists[static_cast<std::size_t>(list)].size());
-  }
-};
+// The number of entries in `list`.
+inline int wordListSize(WordList list) {
+  return static_cast<int>(wordListEntries(list).size());
+}
 
-// Fills the six lists from the built-in data, in the order of WordList.
-void loadWordLists(WordLists& words);
+// Entry `index` (1 to wordListSize(list)) of `list`, blanks included.
+inline std::string_view wordEntry(WordList list, int index) {
+  return wordListEntries(list)[static_cast<std::size_t>(index - 1)];
+}
 
 }  // namespace ponder

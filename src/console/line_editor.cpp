@@ -9,23 +9,6 @@ constexpr int kEntryColumn = 3;
 constexpr int kBottomRow = Screen::kScrollRows;
 constexpr std::size_t kLongestReply = 76;
 
-bool isEnter(const std::string& key) {
-  return !key.empty() && key[0] == keys::kEnter;
-}
-
-bool isDeleteLast(const std::string& key) {
-  return (!key.empty() && key[0] == keys::kBackspace) ||
-         (key.size() == 2 && static_cast<unsigned char>(key[1]) == keys::kScanLeft);
-}
-
-// Printable ASCII and the letters and signs of code page 437 above it, as
-// the terminal decodes them from its character set.
-bool isAccepted(const std::string& key) {
-  if (key.size() != 1) return false;
-  auto code = static_cast<unsigned char>(key[0]);
-  return code >= 32 && code != 127;
-}
-
 int markColumn(const std::string& reply) {
   return kEntryColumn + static_cast<int>(reply.size());
 }
@@ -80,7 +63,7 @@ std::string readReply(Platform& platform, PacingState& pacing) {
     if (reply.empty()) emptyReplyPolls += polls;
     if (key.empty()) continue;
 
-    if (isEnter(key)) {
+    if (keys::isEnter(key)) {
       screen.moveCursor(entryRow, markColumn(reply));
       screen.printText(" ");
       auto measure = static_cast<float>(noKeyPolls - emptyReplyPolls);
@@ -88,14 +71,14 @@ std::string readReply(Platform& platform, PacingState& pacing) {
       pacing.typingTime = cap < measure ? cap : measure;
       return reply;
     }
-    if (isDeleteLast(key)) {
+    if (keys::isDeleteLast(key)) {
       if (!reply.empty()) {
         screen.moveCursor(entryRow, markColumn(reply));
         screen.hideCursor();
         screen.printText(" ");
         reply.pop_back();
       }
-    } else if (reply.size() < kLongestReply && isAccepted(key)) {
+    } else if (reply.size() < kLongestReply && keys::isTypable(key)) {
       reply += key;
     }
     screen.moveCursor(entryRow, kEntryColumn);

@@ -77,7 +77,7 @@ bool Conversation::turn() {
     closeDown(session_);
     return false;
   }
-  Answer answer = answerReply(state_.selection, state_.reply, state_.words, state_.random);
+  Answer answer = answerReply(state_.selection, state_.reply, state_.random);
   if (answer.tagged)
     printWordDiagnostics(platform, recovery_, state_.display, state_.selection.tags);
   state_.response = std::move(answer.response);

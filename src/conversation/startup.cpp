@@ -22,9 +22,8 @@ std::string clockText(const std::string& timeText) {
 void startUp(Session& session) {
   Platform& platform = session.platform;
   ConversationState& state = session.state;
-  // The recovery is in force already (session.errors); the banks and the
-  // closing notice are constant tables.
-  loadWordLists(state.words);
+  // The recovery is in force already (session.errors); the word lists, the
+  // banks and the closing notice are constant tables.
   initFamilyWaits(state.selection.waits);
   state.display.diagMode = DiagMode::Off;
   calibrateTimeBase(platform, state.pacing, state.display.outputPhase, state.random,
@@ -63,15 +62,10 @@ void closeDown(Session& session) {
   state.display.outputPhase = 1;
   screen.moveCursor(5, 3);
 
-  const auto& notice = kClosingNotice;
-  for (std::string_view line :
-       {notice[0], notice[1], notice[2], std::string_view{}, notice[3], notice[4], notice[5],
-        notice[6], std::string_view{}, std::string_view{}, notice[7], std::string_view{}})
-    show(session, line);
-  pauseUnit(platform, state.pacing);
-  show(session, notice[8]);
-  show(session, notice[9]);
-  show(session, "");
+  for (const NoticeRow& row : kClosingNotice) {
+    if (row.pauseBefore) pauseUnit(platform, state.pacing);
+    show(session, row.text);
+  }
   show(session, "Date  " + platform.dateText() + "   " + clockText(platform.timeText()));
   show(session, "");
   endListing(platform, session.errors, state.display);

@@ -21,7 +21,6 @@ struct ConversationState {
   int turnCount = 0;
   PacingState pacing;
   DisplayState display;
-  WordLists words;
   SelectionState selection;
   Random random;
   CalibrationOptions calibration;

@@ -52,15 +52,12 @@ std::string lineInput(Platform& platform, std::string_view prompt) {
   for (;;) {
     std::string key = platform.waitKey(kForever);
     if (key.empty()) continue;
-    auto first = static_cast<unsigned char>(key[0]);
-    bool left =
-        key.size() == 2 && first == 0 && static_cast<unsigned char>(key[1]) == keys::kScanLeft;
-    if (key.size() == 1 && first == keys::kEnter) break;
-    if ((key.size() == 1 && first == keys::kBackspace) || left) {
+    if (keys::isEnter(key)) break;
+    if (keys::isDeleteLast(key)) {
       if (!line.empty()) eraseLast();
-    } else if (key.size() == 1 && first == keys::kEscape) {
+    } else if (keys::isEscape(key)) {
       while (!line.empty()) eraseLast();
-    } else if (key.size() == 1 && first >= 32 && first != 127 && line.size() < kLongestLine) {
+    } else if (keys::isTypable(key) && line.size() < kLongestLine) {
       type(key);
     }
   }

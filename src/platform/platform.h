@@ -7,6 +7,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <string_view>
 
 #include "platform/printer.h"
 #include "platform/screen.h"
@@ -29,6 +30,25 @@ inline constexpr unsigned char kScanF1 = 59, kScanF2 = 60, kScanF3 = 61, kScanF4
                                kScanF10 = 68;
 inline std::string extended(unsigned char scan) {
   return std::string{'\0', static_cast<char>(scan)};
+}
+
+// What the editing keys mean wherever a line is typed.
+inline bool isEnter(std::string_view key) {
+  return key.size() == 1 && key[0] == kEnter;
+}
+// Backspace and the Left arrow take back the last character.
+inline bool isDeleteLast(std::string_view key) {
+  return (key.size() == 1 && key[0] == kBackspace) ||
+         (key.size() == 2 && key[0] == '\0' && static_cast<unsigned char>(key[1]) == kScanLeft);
+}
+inline bool isEscape(std::string_view key) {
+  return key.size() == 1 && key[0] == kEscape;
+}
+// A character that goes into the line: printable ASCII and the letters and
+// signs of code page 437 above it, as the host decodes them.
+inline bool isTypable(std::string_view key) {
+  return key.size() == 1 && static_cast<unsigned char>(key[0]) >= 32 &&
+         static_cast<unsigned char>(key[0]) != 127;
 }
 }  // namespace keys
 

@@ -69,7 +69,7 @@ int negDecision(const ReplyRecord& reply, const TagResult& tags) {
 }
 
 std::string cascade(SelectionState& state, const ReplyRecord& reply, const TagResult& tags,
-                    const WordLists& words, Random& random) {
+                    Random& random) {
   FamilyWaits& waits = state.waits;
   const std::string& context = state.contextCode;
 
@@ -90,7 +90,7 @@ std::string cascade(SelectionState& state, const ReplyRecord& reply, const TagRe
   if (holds(tag(tags, "NEG") & released(waits, Wait::NEG))) {
     choose(state, Family::NEG);
     if (negDecision(reply, tags) != 0) return nextQuestion(state.rotation, Source::NEG);
-    return echoNegation(reply, tags, words);
+    return echoNegation(reply, tags);
   }
 
   if (holds(tag(tags, "EGO") & released(waits, Wait::EGO))) {
@@ -133,14 +133,13 @@ std::string cascade(SelectionState& state, const ReplyRecord& reply, const TagRe
 
 }  // namespace
 
-Answer answerReply(SelectionState& state, const ReplyRecord& reply, const WordLists& words,
-                   Random& random) {
+Answer answerReply(SelectionState& state, const ReplyRecord& reply, Random& random) {
   Answer answer;
   if (std::optional<std::string> screened = screenReply(state, reply)) {
     answer.response = std::move(*screened);
   } else {
-    tagReply(reply, words, state.tags);
-    answer.response = selectResponse(state, reply, state.tags, words, random);
+    tagReply(reply, state.tags);
+    answer.response = selectResponse(state, reply, state.tags, random);
     answer.tagged = true;
   }
   turnBookkeeping(state.waits);
@@ -148,8 +147,8 @@ Answer answerReply(SelectionState& state, const ReplyRecord& reply, const WordLi
 }
 
 std::string selectResponse(SelectionState& state, const ReplyRecord& reply, const TagResult& tags,
-                           const WordLists& words, Random& random) {
-  return cascade(state, reply, tags, words, random);
+                           Random& random) {
+  return cascade(state, reply, tags, random);
 }
 
 std::optional<std::string> screenReply(SelectionState& state, const ReplyRecord& reply) {

@@ -32,12 +32,11 @@ struct Answer {
 // The whole answer to a counted reply, as every turn gives it: the first
 // pre-screen that takes the reply answers, else the reply is tagged into
 // state.tags and the cascade answers; then every wait counts down by one.
-Answer answerReply(SelectionState& state, const ReplyRecord& reply, const WordLists& words,
-                   Random& random);
+Answer answerReply(SelectionState& state, const ReplyRecord& reply, Random& random);
 
 // Chooses the family that answers a tagged reply and returns its response.
 std::string selectResponse(SelectionState& state, const ReplyRecord& reply, const TagResult& tags,
-                           const WordLists& words, Random& random);
+                           Random& random);
 
 // The pre-screens' response, when one of them takes the reply.
 std::optional<std::string> screenReply(SelectionState& state, const ReplyRecord& reply);

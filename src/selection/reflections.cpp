@@ -121,11 +121,11 @@ std::string inquire(const std::string& reflected, const std::string& upper, Rand
 
 }  // namespace
 
-std::string echoNegation(const ReplyRecord& reply, const TagResult& tags, const WordLists& words) {
+std::string echoNegation(const ReplyRecord& reply, const TagResult& tags) {
   // An index outside the list (no negation found) echoes the whole reply.
   int p = 0;
-  if (tags.lastNegIndex >= 1 && tags.lastNegIndex <= words.size(WordList::Negation))
-    p = find(reply.replyUpper, words.entry(WordList::Negation, tags.lastNegIndex));
+  if (tags.lastNegIndex >= 1 && tags.lastNegIndex <= wordListSize(WordList::Negation))
+    p = find(reply.replyUpper, wordEntry(WordList::Negation, tags.lastNegIndex));
   std::string response = p == 0 ? reply.reply : from(reply.reply, static_cast<std::size_t>(p));
   while (endsWithAnyOf(response, "?.!")) response.pop_back();
   response += '?';

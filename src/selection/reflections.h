@@ -11,7 +11,7 @@
 namespace ponder {
 
 // The reply's tail from its last negation word on, made into a question.
-std::string echoNegation(const ReplyRecord& reply, const TagResult& tags, const WordLists& words);
+std::string echoNegation(const ReplyRecord& reply, const TagResult& tags);
 
 // The form the last self-reflection took; None before the first.
 enum class ReflectionForm { None, Append, Inquire };

@@ -17,15 +17,15 @@ namespace {
 
 // What find() tells of every text, written out so that a difference shows
 // which text it concerns.
-std::string plainMatches(const WordLists& words, const ReplyRecord& reply) {
+std::string plainMatches(const ReplyRecord& reply) {
   std::ostringstream out;
   int lastNeg = 0;
   int negAt = 0;
   for (int list = 0; list < kWordListCount; ++list) {
     const auto which = static_cast<WordList>(list);
     int count = 0;
-    for (int i = 1; i <= words.size(which); ++i) {
-      const int at = find(reply.paddedUpper, words.entry(which, i));
+    for (int i = 1; i <= wordListSize(which); ++i) {
+      const int at = find(reply.paddedUpper, wordEntry(which, i));
       if (at == 0) continue;
       ++count;
       out << list << ":" << i << " ";
@@ -50,7 +50,7 @@ std::string plainMatches(const WordLists& words, const ReplyRecord& reply) {
 }
 
 // The same from the matcher, entries listed by has() and by forEachFound().
-std::string matched(const WordLists& words, const ReplyRecord& reply) {
+std::string matched(const ReplyRecord& reply) {
   const EntryMatches m = matchEntries(reply.paddedUpper);
   std::ostringstream out;
   std::vector<std::pair<int, int>> visited;
@@ -60,7 +60,7 @@ std::string matched(const WordLists& words, const ReplyRecord& reply) {
   std::size_t next = 0;
   for (int list = 0; list < kWordListCount; ++list) {
     const auto which = static_cast<WordList>(list);
-    for (int i = 1; i <= words.size(which); ++i) {
+    for (int i = 1; i <= wordListSize(which); ++i) {
       if (!m.has(which, i)) continue;
       out << list << ":" << i << " ";
       EXPECT_LT(next, visited.size());
@@ -80,15 +80,13 @@ std::string matched(const WordLists& words, const ReplyRecord& reply) {
 
 class EntryMatcherTest : public ::testing::Test {
  protected:
-  EntryMatcherTest() { loadWordLists(words); }
+  EntryMatcherTest() = default;
 
   void expectAsFind(const std::string& typed) {
     ReplyRecord reply;
     setReply(reply, typed);
-    EXPECT_EQ(matched(words, reply), plainMatches(words, reply)) << "\"" << typed << "\"";
+    EXPECT_EQ(matched(reply), plainMatches(reply)) << "\"" << typed << "\"";
   }
-
-  WordLists words;
 };
 
 // Entries at the edges of the reply and of its words, the phrases searched
@@ -143,7 +141,7 @@ TEST_F(EntryMatcherTest, EdgesOfRepliesAndWordsAsFindSeesThem) {
 }
 
 TEST_F(EntryMatcherTest, RandomRepliesAsFindSeesThem) {
-  testing::RandomReplies replies(words);
+  testing::RandomReplies replies;
   for (int round = 0; round < 5000; ++round) expectAsFind(replies.next(round));
 }
 

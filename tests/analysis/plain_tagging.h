@@ -25,16 +25,15 @@ struct PlainSearch {
 // Tags `reply` into `t` with `search(text, needle)`, which must answer as
 // find() does.
 template <class Search>
-void plainTagReply(const ReplyRecord& reply, const WordLists& words, TagResult& t,
-                   const Search& search) {
+void plainTagReply(const ReplyRecord& reply, TagResult& t, const Search& search) {
   auto padded = [&](std::string_view needle) { return search(SearchedText::PaddedUpper, needle); };
   auto scan = [&](WordList list) {
     int count = 0;
-    for (int i = 1; i <= words.size(list); ++i) {
-      const int at = padded(words.entry(list, i));
+    for (int i = 1; i <= wordListSize(list); ++i) {
+      const int at = padded(wordEntry(list, i));
       if (at == 0) continue;
       ++count;
-      t.wordHits.push_back({list, i, words.entry(list, i)});
+      t.wordHits.push_back({list, i, wordEntry(list, i)});
       if (list == WordList::Negation) {
         t.lastNegIndex = i;
         t.negPosition = at;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "analysis/entry_matcher.h"
+#include "analysis/word_list_data.h"
 #include "analysis/word_lists.h"
 #include "platform/text.h"
 
@@ -16,8 +17,9 @@ namespace ponder::testing {
 
 class RandomReplies {
  public:
-  explicit RandomReplies(const WordLists& words, unsigned seed = 1234) : random_(seed) {
-    for (const auto& list : words.lists) pieces_.insert(pieces_.end(), list.begin(), list.end());
+  explicit RandomReplies(unsigned seed = 1234) : random_(seed) {
+    for (const auto& list : word_data::kBuiltIn)
+      pieces_.insert(pieces_.end(), list.begin(), list.end());
     for (const TagPhrase& phrase : kTagPhrases) pieces_.emplace_back(phrase.text);
     pieces_.emplace_back(kEgoText);
     pieces_.emplace_back(kFeelLike);

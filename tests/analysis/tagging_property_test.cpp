@@ -14,6 +14,7 @@
 #include "analysis/random_replies.h"
 #include "analysis/tag_summary.h"
 #include "analysis/tagging.h"
+#include "analysis/word_list_data.h"
 
 namespace ponder {
 namespace {
@@ -28,28 +29,24 @@ std::string describe(const TagResult& t) {
 
 class TaggingPropertyTest : public ::testing::Test {
  protected:
-  TaggingPropertyTest() { loadWordLists(words); }
-
   // Tags `typed` both ways, each starting from what the last reply left.
   void expectAsPlain(const std::string& typed) {
     ReplyRecord reply;
     setReply(reply, typed);
     TagResult plain = last;
-    testing::plainTagReply(reply, words, plain, testing::PlainSearch{reply});
-    tagReply(reply, words, last);
+    testing::plainTagReply(reply, plain, testing::PlainSearch{reply});
+    tagReply(reply, last);
     EXPECT_EQ(describe(last), describe(plain)) << "\"" << typed << "\"";
     // The hits point into the lists searched, as the plain ones do.
     for (std::size_t i = 0; i < last.wordHits.size() && i < plain.wordHits.size(); ++i)
       EXPECT_EQ(last.wordHits[i].entry.data(), plain.wordHits[i].entry.data()) << typed;
     last = plain;
   }
-
-  WordLists words;
   TagResult last;
 };
 
 TEST_F(TaggingPropertyTest, RandomRepliesTagAsThePlainWay) {
-  testing::RandomReplies replies(words);
+  testing::RandomReplies replies;
   for (int round = 0; round < 4000; ++round) expectAsPlain(replies.next(round));
 }
 
@@ -60,7 +57,7 @@ TEST_F(TaggingPropertyTest, RandomRepliesTagAsThePlainWay) {
 // both; a phrase searched without the added blanks never starts the reply.
 TEST_F(TaggingPropertyTest, EveryEntryAtTheEdgesOfWordsAndReplies) {
   std::vector<std::string> texts;
-  for (const auto& list : words.lists) texts.insert(texts.end(), list.begin(), list.end());
+  for (const auto& list : word_data::kBuiltIn) texts.insert(texts.end(), list.begin(), list.end());
   for (const TagPhrase& phrase : kTagPhrases) texts.emplace_back(phrase.text);
   texts.emplace_back(kEgoText);
   texts.emplace_back(kFeelLike);
@@ -79,8 +76,8 @@ TEST_F(TaggingPropertyTest, EveryEntryAtTheEdgesOfWordsAndReplies) {
 TEST_F(TaggingPropertyTest, OddAndEvenNumbersOfNegations) {
   std::mt19937 random(99);
   std::vector<std::string> negations;
-  for (int i = 1; i <= words.size(WordList::Negation); ++i)
-    negations.push_back(words.entry(WordList::Negation, i));
+  for (int i = 1; i <= wordListSize(WordList::Negation); ++i)
+    negations.emplace_back(wordEntry(WordList::Negation, i));
   for (int round = 0; round < 600; ++round) {
     std::shuffle(negations.begin(), negations.end(), random);
     const int distinct = round % 7;
@@ -93,7 +90,8 @@ TEST_F(TaggingPropertyTest, OddAndEvenNumbersOfNegations) {
     ReplyRecord reply;
     setReply(reply, typed);
     int found = 0;
-    for (const std::string& entry : words.lists[0]) found += find(reply.paddedUpper, entry) > 0;
+    for (std::string_view entry : wordListEntries(WordList::Negation))
+      found += find(reply.paddedUpper, entry) > 0;
     EXPECT_EQ(last.negCount, found % 2 == 1 ? found : 0) << typed;
     EXPECT_EQ(find(last.tagString, "NEG") > 0, found % 2 == 1) << typed;
   }

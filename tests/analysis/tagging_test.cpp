@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "analysis/tag_summary.h"
+#include "analysis/word_list_data.h"
 #include "platform/text.h"
 
 namespace ponder {
@@ -18,7 +19,7 @@ using testing::tagSummary;
 
 class TaggingTest : public ::testing::Test {
  protected:
-  TaggingTest() { loadWordLists(words); }
+  TaggingTest() = default;
 
   TagResult tag(const std::string& typed) {
     TagResult result;
@@ -29,10 +30,8 @@ class TaggingTest : public ::testing::Test {
   void tagInto(TagResult& result, const std::string& typed) {
     ReplyRecord reply;
     setReply(reply, typed);
-    tagReply(reply, words, result);
+    tagReply(reply, result);
   }
-
-  WordLists words;
 };
 
 struct Case {
@@ -136,10 +135,10 @@ const Case kCases[] = {
       .describedScore = 1,
       .goodScore = 2,
       .goodWordCount = 2},
-     "p 5 AND q 4 is 4"},
+     "FEEL LIKE after one word makes the bright word a good feeling"},
     {"FEEL LIKE A FIGHT",
      {.tagString = "FBX-", .fbxCount = 1, .badScore = 1},
-     "dark word, p 1 AND q 2 is 0"},
+     "FEEL LIKE as the first words leaves the dark word alone"},
     {"I feel like a fierce dream",
      {.tagString = "EGO-FEX-FED-FBX-FBD-",
       .fexCount = 2,
@@ -150,7 +149,7 @@ const Case kCases[] = {
       .goodScore = 2,
       .badScore = 2,
       .goodWordCount = 3},
-     "the FED- of the first rule moves FBX- to 13, and 13 AND 4 fires"},
+     "a word both bright and dark after FEEL LIKE is felt both ways"},
     {"I NEVER FEEL LIKE A FIERCE IDIOT",
      {.tagString = "NEG-EGO-FEX-FED-FBX-PEJ-",
       .negCount = 1,
@@ -164,7 +163,7 @@ const Case kCases[] = {
       .goodScore = 2,
       .badScore = 2,
       .goodWordCount = 2},
-     "9 AND 10 fires, 17 AND 10 does not"},
+     "after a negation, FEEL LIKE makes a good feeling of the bright word but no bad one"},
     {"I feel poor",
      {.tagString = "EGO-FEX-FBD-",
       .fexCount = 1,
@@ -274,16 +273,16 @@ TEST_F(TaggingTest, WordHitsAreOnlyThoseOfTheLastReply) {
 
 // Counts and hits taken entry by entry with find(), the plain way; the
 // feel-like rule is left out.
-TagResult plainCounts(const WordLists& words, const std::string& typed) {
+TagResult plainCounts(const std::string& typed) {
   ReplyRecord reply;
   setReply(reply, typed);
   TagResult t;
   auto count = [&](WordList list) {
     int n = 0;
-    for (int i = 1; i <= words.size(list); ++i)
-      if (int at = find(reply.paddedUpper, words.entry(list, i)); at > 0) {
+    for (int i = 1; i <= wordListSize(list); ++i)
+      if (int at = find(reply.paddedUpper, wordEntry(list, i)); at > 0) {
         ++n;
-        t.wordHits.push_back({list, i, words.entry(list, i)});
+        t.wordHits.push_back({list, i, wordEntry(list, i)});
         if (list == WordList::Negation) {
           t.lastNegIndex = i;
           t.negPosition = at;
@@ -305,7 +304,8 @@ TagResult plainCounts(const WordLists& words, const std::string& typed) {
 TEST_F(TaggingTest, AnyReplyIsReadAndEveryEntryFoundAsFindFindsIt) {
   std::mt19937 random(1234);
   std::vector<std::string> pieces;
-  for (const auto& list : words.lists) pieces.insert(pieces.end(), list.begin(), list.end());
+  for (const auto& list : word_data::kBuiltIn)
+    pieces.insert(pieces.end(), list.begin(), list.end());
   const std::string separators = " ,.!?'-";
   auto pick = [&](std::size_t n) {
     return std::uniform_int_distribution<std::size_t>(0, n - 1)(random);
@@ -332,7 +332,7 @@ TEST_F(TaggingTest, AnyReplyIsReadAndEveryEntryFoundAsFindFindsIt) {
     typed.resize(limit);
     if (round % 3 == 0) typed = lowerCase(typed);
 
-    const TagResult plain = plainCounts(words, typed);
+    const TagResult plain = plainCounts(typed);
     TagResult result = tag(typed);
     SCOPED_TRACE("\"" + typed + "\"");
     EXPECT_EQ(result.lastNegIndex, plain.lastNegIndex);

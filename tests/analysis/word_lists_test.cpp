@@ -13,30 +13,24 @@ namespace {
 constexpr const char* kListNames[] = {"negation", "bright",      "good feeling",
                                       "dark",     "bad feeling", "pejorative"};
 
-class WordListsTest : public ::testing::Test {
- protected:
-  void SetUp() override { loadWordLists(words); }
-  WordLists words;
-};
-
 // An entry inside another of its own list would count that word twice.
-TEST_F(WordListsTest, NoEntryStandsInsideAnotherOfItsList) {
+TEST(WordLists, NoEntryStandsInsideAnotherOfItsList) {
   for (int l = 0; l < kWordListCount; ++l) {
     const auto list = static_cast<WordList>(l);
-    const int size = words.size(list);
+    const int size = wordListSize(list);
     for (int i = 1; i <= size; ++i)
       for (int j = 1; j <= size; ++j)
         if (i != j) {
-          EXPECT_EQ(words.entry(list, j).find(words.entry(list, i)), std::string::npos)
-              << kListNames[l] << " " << i << " \"" << words.entry(list, i) << "\" in " << j
-              << " \"" << words.entry(list, j) << "\"";
+          EXPECT_EQ(wordEntry(list, j).find(wordEntry(list, i)), std::string::npos)
+              << kListNames[l] << " " << i << " \"" << wordEntry(list, i) << "\" in " << j << " \""
+              << wordEntry(list, j) << "\"";
         }
   }
 }
 
 // Entry numbers reach the printer, lastNegIndex and the negation echo, so a
 // shifted entry is a fault even when the list still has the right size.
-TEST_F(WordListsTest, EntriesStandAtTheirNumbers) {
+TEST(WordLists, EntriesStandAtTheirNumbers) {
   struct Expected {
     WordList list;
     int index;
@@ -57,7 +51,7 @@ TEST_F(WordListsTest, EntriesStandAtTheirNumbers) {
       {WordList::BadFeeling, 304, " USELESS"}, {WordList::BadFeeling, 326, " WRONG"},
   };
   for (const Expected& e : expected)
-    EXPECT_EQ(words.entry(e.list, e.index), e.entry)
+    EXPECT_EQ(wordEntry(e.list, e.index), e.entry)
         << "list " << static_cast<int>(e.list) << " entry " << e.index;
 }
 

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "conversation/closing_notice.h"
 #include "conversation_fixture.h"
 
 namespace ponder {
@@ -20,43 +19,43 @@ TEST(Conversation, GreetingOpeningExchangeAndFarewellOnScreenAndListing) {
   EXPECT_TRUE(run.everShown("\n\n  And what's on your mind today?\n\n\n  -\n"));
   EXPECT_TRUE(run.everShown("  I could not say\n\n  Oh?\n\n\n  -\n"));
 
-  // The closing notice and the date line, on a screen the fade has emptied.
-  const auto& notice = kClosingNotice;
-  EXPECT_EQ(run.row(4), "");
-  EXPECT_EQ(run.row(5), "  " + std::string(notice[0]));
-  EXPECT_EQ(run.row(6), "  " + std::string(notice[1]));
-  EXPECT_EQ(run.row(7), "  " + std::string(notice[2]));
-  EXPECT_EQ(run.row(8), "");
-  // The address block: four lines indented by four blanks, saying where
-  // comments go.
-  EXPECT_EQ(run.row(9), "      ponder " PONDER_VERSION);
-  EXPECT_EQ(run.row(10), "      The README file that comes with ponder");
-  EXPECT_EQ(run.row(11), "      says how to reach the people who keep it,");
-  EXPECT_EQ(run.row(12), "      under \"Comments and suggestions\".");
-  EXPECT_EQ(run.row(15), "  " + std::string(notice[7]));
-  EXPECT_EQ(run.row(17), "  " + std::string(notice[8]));
-  EXPECT_EQ(run.row(18), "  " + std::string(notice[9]));
-  EXPECT_EQ(run.row(20), "  Date  03-07-2001    1:07 pm");
-  EXPECT_EQ(run.row(21), "");
+  // The closing notice and the date line, on a screen the fade has emptied,
+  // from row 4 down; the listing has the same lines.
+  const std::vector<std::string> closing = {
+      "",
+      "  This conversation has been an experience of ponder.  You may copy and",
+      "  share ponder freely under the terms of the MIT licence.",
+      "  Comments and suggestions are welcome; this is where they go:",
+      "",
+      "      ponder " PONDER_VERSION,
+      "      to whoever keeps your copy: an issue or a patch for the",
+      "      repository you cloned, a message to the package's Maintainer",
+      "      (dpkg -s ponder), or the site that serves it in your browser.",
+      "",
+      "",
+      "  If ponder has been of use to you, support it: report faults, send patches.",
+      "",
+      "  ponder asks questions so that you may find your own answers.",
+      "  It is written and kept by its contributors, for anyone who wants to think.",
+      "",
+      "  Date  03-07-2001    1:07 pm",
+      "",
+  };
+  for (std::size_t i = 0; i < closing.size(); ++i)
+    EXPECT_EQ(run.row(static_cast<int>(i) + 4), closing[i]) << "row " << i + 4;
 
   std::string expected = kStartListing + listedResponse("And what's on your mind today?") +
                          listedReply("I could not say") + listedResponse("Oh?") +
                          listedReply("bye") +
                          listedResponse("Well, goodbye to you.  Say hello again any time.") +
                          listedResponse("") + listedResponse("");
-  for (std::string_view line :
-       {notice[0], notice[1], notice[2], std::string_view{}, notice[3], notice[4], notice[5],
-        notice[6], std::string_view{}, std::string_view{}, notice[7], std::string_view{}, notice[8],
-        notice[9], std::string_view{}})
+  // After the fade-out a listed line has no blank line before it.
+  for (std::size_t i = 1; i < closing.size(); ++i)
     expected +=
         "\x1b"
         "E    " +
-        std::string(line) + "\r\n";
-  expected +=
-      "\x1b"
-      "E    Date  03-07-2001    1:07 pm\r\n\x1b"
-      "E    \r\n" +
-      kEndListing;
+        (closing[i].empty() ? "" : closing[i].substr(2)) + "\r\n";
+  expected += kEndListing;
   EXPECT_EQ(run.listing(), expected);
 }
 

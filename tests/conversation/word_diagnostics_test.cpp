@@ -16,18 +16,14 @@ struct Diagnostics {
   MemoryPlatform platform;
   DisplayState display;
   RecordingHandler handler{display};
-  WordLists words;
 
-  Diagnostics() {
-    loadWordLists(words);
-    display.diagMode = DiagMode::Print;
-  }
+  Diagnostics() { display.diagMode = DiagMode::Print; }
   // Tags `typed` and prints its diagnostics; returns the tags.
   TagResult print(const std::string& typed) {
     ReplyRecord reply;
     setReply(reply, typed);
     TagResult tags;
-    tagReply(reply, words, tags);
+    tagReply(reply, tags);
     printWordDiagnostics(platform, handler, display, tags);
     return tags;
   }

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -22,14 +23,31 @@ using ponder::e2e::readFile;
 class ListingEndToEnd : public ponder::e2e::ScratchTest {
  protected:
   std::filesystem::path errors = dir / "stderr";
+  // The folder first on the program's PATH, where a test may put a reader.
+  std::filesystem::path bin = dir / "bin";
+
+  // The ponder-listing beside the program under test, as the exit line names
+  // it when the one on PATH is another version or there is none.
+  static std::string readerBeside() {
+    return (std::filesystem::canonical(PONDER_BINARY).parent_path() / "ponder-listing").string();
+  }
+
+  // A ponder-listing on PATH that says it is `version`.
+  void readerOnPath(const std::string& version) {
+    std::filesystem::create_directories(bin);
+    std::ofstream(bin / "ponder-listing") << "#!/bin/sh\necho 'ponder-listing " << version << "'\n";
+    std::filesystem::permissions(bin / "ponder-listing", std::filesystem::perms::owner_all);
+  }
 
   // The program in `dir`, its standard error kept in a file to be read exactly.
   std::unique_ptr<PtySession> start(const std::vector<std::string>& options) {
     std::vector<std::string> args = {PONDER_BINARY, "--seed", "7", "--time-base", "1"};
     args.insert(args.end(), options.begin(), options.end());
     std::string workdir = dir.string(), err = errors.string();
-    return std::make_unique<PtySession>(args, 24, 80, [workdir, err] {
+    std::string path = bin.string() + ":/usr/bin:/bin";
+    return std::make_unique<PtySession>(args, 24, 80, [workdir, err, path] {
       if (chdir(workdir.c_str()) != 0) _exit(126);
+      setenv("PATH", path.c_str(), 1);
       int fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
       dup2(fd, STDERR_FILENO);
     });
@@ -59,8 +77,8 @@ TEST_F(ListingEndToEnd, AfterTheTerminalIsRestoredItSaysWhereTheListingWentOrWha
     std::string said;
   } cases[] = {
       {{},
-       "ponder: the listing is in ponder-listing.prn (read it with: ponder-listing "
-       "ponder-listing.prn)\n"},
+       "ponder: the listing is in ponder-listing.prn (read it with: " + readerBeside() +
+           " ponder-listing.prn)\n"},
       {{"--printer", "|cat > spooled"},
        "ponder: the listing went to the command 'cat > spooled'\n"},
       {{"--printer", "|true"}, "ponder: the listing stopped: 'true' exited with status 0\n"},
@@ -76,6 +94,17 @@ TEST_F(ListingEndToEnd, AfterTheTerminalIsRestoredItSaysWhereTheListingWentOrWha
     EXPECT_NE(session->screenText().find("Date  "), std::string::npos);
   }
   EXPECT_NE(readFile(dir / "spooled").find("    nothing much\r\n"), std::string::npos);
+  // The reader on PATH is named by its name when it is this version.
+  for (const char* version : {"0.1.0", PONDER_VERSION}) {
+    SCOPED_TRACE(version);
+    readerOnPath(version);
+    auto session = start({});
+    EXPECT_EQ(shortConversation(*session), 0);
+    const std::string reader =
+        version == std::string(PONDER_VERSION) ? "ponder-listing" : readerBeside();
+    EXPECT_EQ(readFile(errors), "ponder: the listing is in ponder-listing.prn (read it with: " +
+                                    reader + " ponder-listing.prn)\n");
+  }
   std::filesystem::remove(dir / "ponder-listing.prn");
   // Without a listing nothing is said.
   auto session = start({});
@@ -106,9 +135,8 @@ TEST_F(ListingEndToEnd, CtrlCEndsTheProgramAndTheSpoolerFinishesWithWhatItWasGiv
   kill(session->pid(), SIGTERM);
   EXPECT_EQ(session->waitExit(), 128 + SIGTERM);
   EXPECT_TRUE(session->settingsRestored());
-  EXPECT_EQ(readFile(errors),
-            "ponder: the listing is in ponder-listing.prn (read it with: ponder-listing "
-            "ponder-listing.prn)\n");
+  EXPECT_EQ(readFile(errors), "ponder: the listing is in ponder-listing.prn (read it with: " +
+                                  readerBeside() + " ponder-listing.prn)\n");
 }
 
 TEST_F(ListingEndToEnd, SpoolerCommandThatCannotRunIsAskedAbout) {

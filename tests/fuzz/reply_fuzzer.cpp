@@ -21,7 +21,6 @@ struct IgnoreErrors : ponder::ErrorHandler {
 };
 
 struct Session {
-  ponder::WordLists words;
   ponder::SelectionState selection;
   ponder::Random random;
   ponder::MemoryPlatform platform;
@@ -29,7 +28,6 @@ struct Session {
   IgnoreErrors errors;
 
   Session() {
-    ponder::loadWordLists(words);
     ponder::initFamilyWaits(selection.waits);
     random.seed(1);
     ponder::initQuestionRotation(selection.rotation, random);
@@ -49,8 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   ponder::ReplyRecord reply;
   ponder::setReply(reply, typed);
-  const ponder::Answer answer =
-      ponder::answerReply(session.selection, reply, session.words, session.random);
+  const ponder::Answer answer = ponder::answerReply(session.selection, reply, session.random);
   if (answer.tagged)
     ponder::printWordDiagnostics(session.platform, session.errors, session.display,
                                  session.selection.tags);

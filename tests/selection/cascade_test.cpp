@@ -44,7 +44,7 @@ TEST_P(CascadeSteps, ChosenStepSetsCodeContextWaitAndResponse) {
   const StepCase& c = GetParam();
   state.contextCode = c.context;
   random = randomGiving(kAllMiss);
-  response = selectResponse(state, fixture::replyOf("some reply"), c.tags, words, random);
+  response = selectResponse(state, fixture::replyOf("some reply"), c.tags, random);
   EXPECT_EQ(state.familyCode, c.family);
   EXPECT_EQ(state.contextCode, c.contextAfter);
   EXPECT_EQ(response, text(c.source, 1));
@@ -121,7 +121,7 @@ TEST_P(BlockedSteps, AWaitingFamilyLetsTheNextStepAnswer) {
   state.contextCode = "OB";
   random = randomGiving(kAllMiss);
   state.waits.count(c.blocked) = 1;
-  response = selectResponse(state, fixture::replyOf("some reply"), c.tags, words, random);
+  response = selectResponse(state, fixture::replyOf("some reply"), c.tags, random);
   EXPECT_EQ(state.familyCode, c.family);
   EXPECT_EQ(state.waits.count(c.blocked), 1);
 }
@@ -160,8 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Cascade, ConAnswersWithGehWhileGehWaits) {
   state.contextCode = "E";
   state.waits.count(Wait::GEH) = 2;
-  response =
-      selectResponse(state, fixture::replyOf("Well..."), {.tagString = "BRI-CON-"}, words, random);
+  response = selectResponse(state, fixture::replyOf("Well..."), {.tagString = "BRI-CON-"}, random);
   EXPECT_EQ(state.familyCode, "GEH");
   EXPECT_EQ(state.contextCode, "E");
   EXPECT_EQ(state.waits.count(Wait::GEH), state.waits.setting(Wait::GEH));
@@ -170,9 +169,9 @@ TEST_F(Cascade, ConAnswersWithGehWhileGehWaits) {
 
 TEST_F(Cascade, FefComesBeforeAnExclamation) {
   state.contextCode = "FE";
-  response = selectResponse(state, fixture::replyOf("I feel great!"),
-                            {.tagString = "EXC-EGO-FED-", .describedScore = 1, .goodScore = 1},
-                            words, random);
+  response =
+      selectResponse(state, fixture::replyOf("I feel great!"),
+                     {.tagString = "EXC-EGO-FED-", .describedScore = 1, .goodScore = 1}, random);
   EXPECT_EQ(state.familyCode, "FEF");
   EXPECT_EQ(state.contextCode, "FX");
   EXPECT_EQ(state.waits.count(Wait::Feeling), 4);
@@ -307,7 +306,7 @@ class NegAnswer : public SelectionFixture, public ::testing::WithParamInterface<
 TEST_P(NegAnswer, EchoOrBank) {
   const NegCase& c = GetParam();
   state.contextCode = "OB";
-  response = selectResponse(state, fixture::replyOf(c.reply), c.tags, words, random);
+  response = selectResponse(state, fixture::replyOf(c.reply), c.tags, random);
   EXPECT_EQ(state.familyCode, "NEG");
   EXPECT_EQ(state.contextCode, "");
   EXPECT_EQ(state.waits.count(Wait::NEG), 3);
@@ -401,8 +400,7 @@ TEST_P(GeneralFamilies, DrawThenContextThenWait) {
       if (blocked) state.waits.count(wait[hit]) = 1;
       random = randomGiving({{3, hit == 0}, {4, hit == 1}, {4, hit == 2}});
       const Random before = random;
-      response =
-          selectResponse(state, fixture::replyOf("so"), {.tagString = "FEX-"}, words, random);
+      response = selectResponse(state, fixture::replyOf("so"), {.tagString = "FEX-"}, random);
       const std::string want = blocked && expected[hit] == family[hit] ? "GEO" : expected[hit];
       EXPECT_EQ(state.familyCode, want);
       EXPECT_EQ(state.contextCode, contextLeft.at(want));
@@ -429,7 +427,7 @@ TEST_F(Cascade, ResAnswersAnEmptyTagStringAfterTheDrawsMiss) {
   state.contextCode = "OB";
   random = randomGiving({{3, true}, {4, true}, {4, false}});
   const Random before = random;
-  response = selectResponse(state, fixture::replyOf("so"), {}, words, random);
+  response = selectResponse(state, fixture::replyOf("so"), {}, random);
   EXPECT_EQ(state.familyCode, "RES");
   EXPECT_EQ(state.contextCode, "S");
   EXPECT_EQ(fixture::drawsTaken(before, random), 3);
@@ -437,7 +435,7 @@ TEST_F(Cascade, ResAnswersAnEmptyTagStringAfterTheDrawsMiss) {
 
 TEST_F(Cascade, NoDrawWhenAnEarlierStepAnswers) {
   const Random before = random;
-  response = selectResponse(state, fixture::replyOf("hello"), {.tagString = "BRI-"}, words, random);
+  response = selectResponse(state, fixture::replyOf("hello"), {.tagString = "BRI-"}, random);
   EXPECT_EQ(state.familyCode, "BRI");
   EXPECT_EQ(fixture::drawsTaken(before, random), 0);
 }

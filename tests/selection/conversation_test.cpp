@@ -20,8 +20,6 @@ struct Turn {
 
 // Runs `replies` from start-up with `seed`, as the turn cycle does.
 std::vector<Turn> converse(std::uint32_t seed, const std::vector<std::string>& replies) {
-  WordLists words;
-  loadWordLists(words);
   SelectionState state;
   initFamilyWaits(state.waits);
   Random random;
@@ -30,7 +28,7 @@ std::vector<Turn> converse(std::uint32_t seed, const std::vector<std::string>& r
 
   std::vector<Turn> turns;
   for (const std::string& typed : replies) {
-    Answer answer = answerReply(state, fixture::replyOf(typed), words, random);
+    Answer answer = answerReply(state, fixture::replyOf(typed), random);
     turns.push_back({typed, state.familyCode, state.contextCode, std::move(answer.response)});
   }
   return turns;

@@ -29,10 +29,8 @@ class Echo : public ::testing::TestWithParam<EchoCase> {};
 
 TEST_P(Echo, TailFromTheNegationWordAsAQuestion) {
   const EchoCase& c = GetParam();
-  const WordLists words = fixture::negationWords();
-  EXPECT_EQ(
-      echoNegation(replyOf(c.reply), {.tagString = "NEG-", .lastNegIndex = c.lastNegIndex}, words),
-      c.response);
+  EXPECT_EQ(echoNegation(replyOf(c.reply), {.tagString = "NEG-", .lastNegIndex = c.lastNegIndex}),
+            c.response);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -177,7 +175,6 @@ TEST(ReflectionProperty, AlwaysEndsWithAQuestion) {
                           "my", "MY",  "mine", "MINE",  "myself", "MYSELF", "MYSELF.", "you",
                           "do", "NOT", "not",  "can't", ".",      "!",      "?",       "...",
                           "  ", "x",   "Am",   "Me",    "YOU",    "have",   "think",   "!?"};
-  const WordLists words = fixture::negationWords();
   std::mt19937 gen(12345);
   Random random;
   ReflectionForm form = ReflectionForm::None;
@@ -193,14 +190,13 @@ TEST(ReflectionProperty, AlwaysEndsWithAQuestion) {
       if (next.size() > 76) break;
       typed = next;
     }
-    if (typed.empty()) typed = "I";
+    if (typed.empty()) typed.push_back('I');  // (not = "I": g++ 12 warns falsely there)
     const ReplyRecord reply = replyOf(typed);
     const std::string reflected = reflectSelf(reply, form, random);
     ASSERT_GE(reflected.size(), 1u) << typed;
     ASSERT_EQ(reflected.back(), '?') << typed;
     const int index = static_cast<int>(gen() % 23) + 1;
-    const std::string echoed =
-        echoNegation(reply, {.tagString = "NEG-", .lastNegIndex = index}, words);
+    const std::string echoed = echoNegation(reply, {.tagString = "NEG-", .lastNegIndex = index});
     ASSERT_GE(echoed.size(), 1u) << typed;
     ASSERT_EQ(echoed.back(), '?') << typed;
   }

@@ -26,18 +26,6 @@ inline ReplyRecord replyOf(std::string typed) {
   return record;
 }
 
-// Only the negation list; the echo reads nothing else.
-inline WordLists negationWords() {
-  WordLists words;
-  words.lists[static_cast<std::size_t>(WordList::Negation)] = {
-      " AWFUL",  "CAN'T",    "COULDN'T", "DON'T",     "HELPLESS", "IMPOSSIBLE",
-      "ISN'T",   " NEVER",   "NOBODY",   " NONE ",    "NONSENSE", " NOT ",
-      "NOTHING", "NOWHERE",  " NULL",    "NO CHANCE", "NO WAY",   "SHOULDN'T",
-      "USELESS", "TERRIBLE", "WEREN'T",  "WON'T",     "WOULDN'T",
-  };
-  return words;
-}
-
 // One draw as the code makes it: the whole part of factor x random, and
 // whether that is 1.
 struct Draw {
@@ -78,7 +66,6 @@ inline int drawsTaken(const Random& start, const Random& now) {
 // each source's next question is its text 1, then 2, and so on.
 struct SelectionFixture : ::testing::Test {
   SelectionState state;
-  WordLists words = negationWords();
   Random random;
   std::string response;
 
@@ -96,7 +83,7 @@ struct SelectionFixture : ::testing::Test {
 
   // One answered turn as the cycle runs it.
   std::string answer(const std::string& typed, const TagResult& tags) {
-    response = selectResponse(state, replyOf(typed), tags, words, random);
+    response = selectResponse(state, replyOf(typed), tags, random);
     turnBookkeeping(state.waits);
     return response;
   }

@@ -18,8 +18,9 @@ export const LINES = ['y', 'nothing much', 'I feel rather sad today', 'commands'
   'the house is quiet now', 'never again', 'y', 'I am not sure', 'bye'];
 
 // The date line tells when the run ended, to the minute on a 12-hour clock
-// whose hours 0 to 12 say am (and the afternoon's hours come after one more blank).
-const DATE_LINE = /Date {2}(\d\d)-(\d\d)-(\d{4}) {3} ?( ?\d?\d):(\d\d) ([ap]m)/;
+// whose hours 0 to 12 say am; an afternoon hour has a blank before it and one
+// digit or two (" 1:07 pm", " 11:33 pm").
+const DATE_LINE = /Date {2}(\d\d)-(\d\d)-(\d{4}) {3}( ?\d\d?):(\d\d) ([ap]m)/;
 function clockOf(text) {
   const [, month, day, year, hour, minute, half] = DATE_LINE.exec(text);
   const hours = Number(hour) + (half === 'pm' ? 12 : 0);

@@ -125,8 +125,8 @@ describe('on a phone', () => {
     assert.deepEqual(await page.evaluate(faults), []);
     assert.deepEqual(await unnamed(page), []);
 
-    // The closing notice's README leads to the About panel; closing it gives
-    // the keys back to the conversation.
+    // The closing notice's word on where comments go leads to the About
+    // panel; closing it gives the keys back to the conversation.
     await page.tap('#lines a[href="#about"]');
     assert.ok(await page.evaluate(() => document.getElementById('about').open));
     await page.screenshot({ path: path.join(results, 'phone-about.png') });

@@ -23,6 +23,7 @@
 
 #include "hosts/posix/local_clock.h"
 #include "hosts/terminal/device_printer_port.h"
+#include "hosts/terminal/standard_error.h"
 #include "platform/cp437.h"
 #include "platform/errors.h"
 
@@ -149,11 +150,12 @@ timespec timespecOf(double seconds) {
 
 }  // namespace
 
-TerminalPlatform::TerminalPlatform(const ListingDestination& printer, ListingReport& report)
+TerminalPlatform::TerminalPlatform(const ListingDestination& printer, ListingReport& report,
+                                   std::function<std::string()> lastWords)
     : renderer_(preparedTerminal()),
       decoder_(keySequences(), localeCharset()),
       signals_(caughtSignals()),
-      report_(report),
+      lastWords_(std::move(lastWords)),
       out_(openOutput()),
       clock_(::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC)),
       escapeDelay_(escapeDelay()) {
@@ -184,7 +186,7 @@ TerminalPlatform::~TerminalPlatform() {
   // have, with the terminal restored.
   if (int number = endingSignal(); number != 0) {
     std::fflush(nullptr);
-    sayListingExitLines(report_, kSignalSayingSeconds);
+    if (lastWords_) sayOnStandardError(lastWords_(), kSignalSayingSeconds);
     signal(number, SIG_DFL);
     sigset_t set;
     sigemptyset(&set);

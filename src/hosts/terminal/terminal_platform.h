@@ -32,9 +32,10 @@ class TerminalPlatform : public Platform {
   // character set from the locale (LC_CTYPE). Throws TerminalUnsuitable when
   // they are not a terminal of at least 80 x 24 that can move the cursor.
   // `report` tells how the listing fared; it must outlive the platform. When
-  // a signal ends the program, the platform says it on standard error itself
-  // before the signal takes its course.
-  TerminalPlatform(const ListingDestination& printer, ListingReport& report);
+  // a signal ends the program, the platform writes `lastWords()` on standard
+  // error itself before the signal takes its course.
+  TerminalPlatform(const ListingDestination& printer, ListingReport& report,
+                   std::function<std::string()> lastWords = {});
   ~TerminalPlatform() override;
   TerminalPlatform(const TerminalPlatform&) = delete;
   TerminalPlatform& operator=(const TerminalPlatform&) = delete;
@@ -81,7 +82,7 @@ class TerminalPlatform : public Platform {
   KeyDecoder decoder_;
   SignalFlags signals_;
   std::unique_ptr<Printer> printer_;
-  const ListingReport& report_;
+  std::function<std::string()> lastWords_;
   int out_ = -1;    // the terminal opened for this program's writes alone
   int clock_ = -1;  // a timer descriptor for the waits, -1 when there is none
   std::string unwritten_;

@@ -135,13 +135,13 @@ TEST_F(DevicePrinterPortTest, ListingThatOthersCouldReadIsRefused) {
 
 void onAlarm(int) {}
 
-TEST_F(DevicePrinterPortTest, DeviceThatAcceptsNothingForTenSecondsTimesOut) {
+TEST_F(DevicePrinterPortTest, DeviceThatAcceptsNothingForTheStallTimeTimesOut) {
   auto fifo = dir / "stuck";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);  // open, but never read
   ASSERT_GE(reader, 0);
   // Signals every few milliseconds cut every wait short; the stall is still
-  // ten seconds on the clock.
+  // its full time on the clock.
   struct sigaction action {
   }, saved{};
   action.sa_handler = onAlarm;
@@ -150,14 +150,15 @@ TEST_F(DevicePrinterPortTest, DeviceThatAcceptsNothingForTenSecondsTimesOut) {
   itimerval storm{{0, 5000}, {0, 5000}}, off{};
   setitimer(ITIMER_REAL, &storm, nullptr);
   int blockedCalls = 0;
-  DevicePrinterPort port({fifo.string(), true}, report, [&] { ++blockedCalls; });
+  DevicePrinterPort port({fifo.string(), true}, report, [&] { ++blockedCalls; },
+                         {.stallSeconds = 1});
   auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(errorOf(port, std::string(1 << 20, 'x')), kErrorDeviceTimeout);
   std::chrono::duration<double> stalled = std::chrono::steady_clock::now() - start;
   setitimer(ITIMER_REAL, &off, nullptr);
   sigaction(SIGALRM, &saved, nullptr);
-  EXPECT_GE(stalled.count(), 10.0);  // a lower bound: it cannot be flaky
-  EXPECT_GE(blockedCalls, 90);       // the caller could act on signals meanwhile
+  EXPECT_GE(stalled.count(), 1.0);  // a lower bound: it cannot be flaky
+  EXPECT_GE(blockedCalls, 9);       // the caller could act on signals meanwhile
   ::close(reader);
 }
 
@@ -234,49 +235,11 @@ TEST_F(DevicePrinterPortTest, SpoolerReceivesEveryByte) {
 
 TEST_F(DevicePrinterPortTest, SpoolerThatDoesNotFinishIsLeftRunningAndSaidSo) {
   {
-    DevicePrinterPort port({"|sleep 5"}, report);
+    DevicePrinterPort port({"|sleep 5"}, report, {}, {.finishSeconds = 0.2});
     port.write("x");
-  }  // closing waits a bounded time, not the five seconds
+  }  // closing waits the finishing time, not the five seconds
   EXPECT_NE(report.leftRunning.find("the spooler 'sleep 5' (process "), std::string::npos)
       << report.leftRunning;
-}
-
-TEST(ListingExitLines, SayWhereTheListingWentAndWhatFailed) {
-  auto report = [](const char* destination, bool received,
-                   const std::function<void(ListingReport&)>& more = {}) {
-    ListingReport r;
-    r.destination = destination;
-    r.command = destination[0] == '|';
-    r.regularFile = !r.command && destination[0] != '/';
-    r.received = received;
-    if (more) more(r);
-    return r;
-  };
-  struct Case {
-    ListingReport report;
-    std::vector<std::string> lines;
-  };
-  const Case cases[] = {
-      {report("ponder-listing.prn", true),
-       {"the listing is in ponder-listing.prn (read it with: ponder-listing "
-        "ponder-listing.prn)"}},
-      {report("my talk.prn", true),
-       {"the listing is in my talk.prn (read it with: ponder-listing 'my talk.prn')"}},
-      {report("/dev/lp0", true), {"the listing went to /dev/lp0"}},
-      {report("|lp -o raw", true,
-              [](ListingReport& r) { r.stopped = "'lp -o raw' exited with status 1"; }),
-       {"the listing went to the command 'lp -o raw'",
-        "the listing stopped: 'lp -o raw' exited with status 1"}},
-      {report("ponder-listing.prn", false,
-              [](ListingReport& r) { r.openFailure = "ponder-listing.prn is a symbolic link"; }),
-       {"the listing could not be opened: ponder-listing.prn is a symbolic link"}},
-      {report("|sleep 9", true,
-              [](ListingReport& r) { r.leftRunning = "the spooler 'sleep 9' (process 12)"; }),
-       {"the listing went to the command 'sleep 9'",
-        "the spooler 'sleep 9' (process 12) had not finished; it was left running"}},
-      {report("ponder-listing.prn", false), {}},
-  };
-  for (const Case& c : cases) EXPECT_EQ(listingExitLines(c.report), c.lines);
 }
 
 }  // namespace

@@ -1,0 +1,29 @@
+#pragma once
+// What ponder says on standard error about the listing once the terminal is
+// restored: where it went, what failed, and the command that reads it.
+
+#include <string>
+#include <vector>
+
+#include "hosts/terminal/device_printer_port.h"
+
+namespace ponder {
+
+// The lines for standard error at the end of the run, each without "ponder: ".
+// `reader` is the shell command that reads a listing file.
+std::vector<std::string> listingExitLines(const ListingReport& report, const std::string& reader);
+
+// Those lines as one text, each as "ponder: ..." with its line end, with the
+// reader found by listingReaderCommand when a line names it.
+std::string listingExitText(const ListingReport& report);
+
+// The command that reads a listing where the user stands: "ponder-listing"
+// when the one found on PATH is this version, else the path of the
+// ponder-listing beside the running program (relative to the working
+// directory when it lies inside it), quoted for the shell where needed.
+std::string listingReaderCommand();
+
+// `text` as one word for the shell: as it is when it needs no quotes.
+std::string quotedForShell(const std::string& text);
+
+}  // namespace ponder

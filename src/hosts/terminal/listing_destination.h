@@ -1,0 +1,29 @@
+#pragma once
+// Where the listing goes, and opening a file or device path for it safely.
+
+#include <string>
+
+namespace ponder {
+
+struct ListingDestination {
+  std::string path;  // a file or device path, or "|COMMAND" for a command run through /bin/sh
+  // The user named it (--printer): a symbolic link is followed. The default
+  // listing in the working directory never follows one, since anyone who can
+  // write there could plant it.
+  bool chosen = false;
+
+  bool command() const { return !path.empty() && path[0] == '|'; }
+};
+
+struct OpenedPath {
+  int fd = -1;  // non-blocking, for appending
+  bool regularFile = false;
+};
+
+// Opens a path destination for appending, creating a file readable by its
+// owner alone. Refuses a file that another user owns or may write to, and,
+// unless the user chose it, a symbolic link or anything but a regular file.
+// Throws RuntimeError 68 with the reason.
+OpenedPath openListingPath(const ListingDestination& destination);
+
+}  // namespace ponder
