@@ -84,9 +84,13 @@
     cellRatio = probe.getBoundingClientRect().width / COLUMNS / 100 || cellRatio;
     probe.remove();
   }
+  // The screen is measured and fitted at the page's first frame, not while
+  // the page starts: each forced layout then would hold up the module's
+  // bytes, which the main thread takes in.
+  let laidOut = false;
   const screenWidth = () => Math.max(100, document.documentElement.clientWidth - 16);
   function fit() {
-    if (frame.hidden) return;
+    if (frame.hidden || !laidOut) return;
     let below = 48;
     for (const part of document.querySelectorAll('.intro, .message, .controls, .note'))
       below += part.getBoundingClientRect().height;
@@ -101,7 +105,8 @@
   // The transcript stays at its latest line unless the visitor scrolls back.
   let following = true;
   function follow() {
-    if (following && !transcript.hidden) transcriptLines.scrollTop = transcriptLines.scrollHeight;
+    if (following && !transcript.hidden && laidOut)
+      transcriptLines.scrollTop = transcriptLines.scrollHeight;
   }
   transcriptLines.addEventListener('scroll', () => {
     following = transcriptLines.scrollTop + transcriptLines.clientHeight >=
@@ -144,10 +149,14 @@
     showView();
     takeKeys(false);
   });
-  measureCell();
   showView();
+  requestAnimationFrame(() => {
+    laidOut = true;
+    measureCell();
+    showView();
+  });
   window.addEventListener('resize', showView);
-  if (document.fonts) document.fonts.ready.then(() => { measureCell(); showView(); });
+  if (document.fonts) document.fonts.ready.then(() => { if (laidOut) { measureCell(); showView(); } });
 
   // ---- Keys and commands, waiting for the module to take them. The keys
   // wait in a ring of fixed size: constant time for each key in and out, and
@@ -531,7 +540,7 @@
     say('The program could not be loaded. Reload the page to try again.');
     return;
   }
-  takeKeys(false);
+  requestAnimationFrame(() => takeKeys(false));
   const loader = {
     ponderPage: page,
     print: (text) => console.log(text),

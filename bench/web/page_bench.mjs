@@ -55,21 +55,35 @@ try {
     `its loader ponder.js, ${(loader / 1024).toFixed(0)} KiB`, (module / loader).toFixed(2),
     '<= 240 KiB', module <= 240 * 1024 ? 'met' : 'missed');
 
-  // Page load to the greeting in `view`, against a blank page, in turns on one page.
+  // Page load to the greeting in `view`, against a blank page's load, in
+  // turns on one page. Both are read off the page's own clock from the
+  // navigation's start: the blank page's load event, and the moment the
+  // greeting is in the page (a small observer that the page is given before
+  // it loads says so), so that nothing the driver runs in the page to watch
+  // it competes with the page's own start.
   async function loads(where, view) {
     const tab = await where.newPage();
+    await tab.addInitScript(() => {
+      if (location.pathname.endsWith('blank.html')) return;
+      const seen = new MutationObserver(() => {
+        const grid = document.getElementById('grid');
+        if (!grid || !grid.textContent.includes('Hello!')) return;
+        seen.disconnect();
+        console.log('greeted ' + performance.now() + ' ' + document.body.dataset.view);
+      });
+      seen.observe(document, { subtree: true, childList: true, characterData: true });
+    });
     const greeted = [];
     const blanks = [];
     for (let run = 0; run < RUNS; ++run) {
-      let start = performance.now();
       await tab.goto(server.url + 'blank.html', { waitUntil: 'load' });
-      blanks.push(performance.now() - start);
-      start = performance.now();
+      blanks.push(await tab.evaluate(() => performance.getEntriesByType('navigation')[0].loadEventEnd));
+      const said = tab.waitForEvent('console', { predicate: (line) => line.text().startsWith('greeted '),
+        timeout: 60000 });
       await tab.goto(server.url + '?seed=5&timebase=1', { waitUntil: 'commit' });
-      await tab.waitForFunction((shown) => document.body.dataset.view === shown &&
-        [...document.querySelectorAll('#grid > div')].some((row) => row.textContent.includes('Hello!')),
-      view, { polling: 'raf', timeout: 60000 });
-      greeted.push(performance.now() - start);
+      const [, time, shown] = (await said).text().split(' ');
+      if (shown !== view) throw new Error(`the page showed the ${shown} view, not the ${view} view`);
+      greeted.push(Number(time));
     }
     await tab.close();
     console.log(`load to greeting (${view} view): ${greeted.map((t) => t.toFixed(1)).join(' ')} ms; ` +
