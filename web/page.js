@@ -45,9 +45,10 @@
   // The closing notice's word on where comments go, for a visitor of the page
   // "the site that serves it", leads to the About panel, which says more.
   const SITE_WORDS = 'the site that serves it in your browser';
-  function aboutLink(text) {
+  function aboutLink(text, focusable) {
     const link = document.createElement('a');
     link.href = '#about';
+    if (!focusable) link.tabIndex = -1;
     link.textContent = text;
     link.addEventListener('click', (event) => {
       event.preventDefault();
@@ -55,13 +56,15 @@
     });
     return link;
   }
-  // Sets an element's text, those words made a link to About.
-  function setText(element, text) {
+  // Sets an element's text, those words made a link to About; one that Tab
+  // does not reach where it is hidden from screen readers (the screen's grid;
+  // the transcript and the About button serve them).
+  function setText(element, text, focusable = true) {
     const at = text.indexOf(SITE_WORDS);
     if (at < 0) {
       element.textContent = text;
     } else {
-      element.replaceChildren(text.slice(0, at), aboutLink(SITE_WORDS),
+      element.replaceChildren(text.slice(0, at), aboutLink(SITE_WORDS, focusable),
         text.slice(at + SITE_WORDS.length));
     }
   }
@@ -450,7 +453,7 @@
     draw(text, row, column, hidden) {
       const lines = text.split('\n');
       for (let i = 0; i < ROWS; ++i)
-        if (rows[i].textContent !== lines[i]) setText(rows[i], lines[i]);
+        if (rows[i].textContent !== lines[i]) setText(rows[i], lines[i], false);
       cursor.hidden = hidden;
       cursor.style.left = (column - 1) + 'ch';
       cursor.style.top = 'calc(' + (row * LINE_HEIGHT) + 'em - 0.3em)';
