@@ -1,7 +1,8 @@
 // The listing reader against its targets: text rendering of a 50 MB listing
 // at a third of cat's throughput or better, resident memory flat and under
-// 8 MB from 1 MB to 50 MB of listing, and at least 200 PDF pages a second.
-// Runs the real ponder-listing program, as a user would.
+// 8 MB from 1 MB to 50 MB of listing, at least 200 PDF pages a second, and
+// the start-up and memory of a short text rendering within 1.2 times those of
+// `ponder --version`. Runs the real programs, as a user would.
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -79,7 +80,31 @@ struct Result {
 enum class Sink { kDevNull, kPipe };
 
 // Runs `args` with its output to `sink`; the best wall time of `runs`.
-Result run(const std::vector<std::string>& args, int runs, Sink sink = Sink::kDevNull) {
+Result run(const std::vector<std::string>& args, int runs, Sink sink = Sink::kDevNull);
+
+// The peak memory of `args`, in KB, through the small spawner peak_memory
+// (bench/baseline): the best of three runs.
+long peakMemoryKb(const std::vector<std::string>& args) {
+  std::string command = PEAK_MEMORY;
+  for (const auto& a : args) {
+    command += " '";
+    command += a;
+    command += "'";
+  }
+  long best = 0;
+  for (int i = 0; i < 3; ++i) {
+    std::FILE* out = popen(command.c_str(), "r");
+    long kb = 0;
+    if (!out || std::fscanf(out, "%ld", &kb) != 1 || pclose(out) != 0) {
+      std::fprintf(stderr, "%s failed\n", command.c_str());
+      std::exit(1);
+    }
+    best = best == 0 ? kb : std::min(best, kb);
+  }
+  return best;
+}
+
+Result run(const std::vector<std::string>& args, int runs, Sink sink) {
   Result best{1e9, 0};
   std::vector<char> drain(1 << 20);
   for (int i = 0; i < runs; ++i) {
@@ -141,6 +166,21 @@ int pagesOf(const std::string& path) {
   return counter.pages;
 }
 
+// The median wall time of `args` and of `baseline` over `rounds` runs of each
+// in turn, so that a busy machine slows both alike, and their peak memory.
+std::pair<Result, Result> sideBySide(const std::vector<std::string>& args,
+                                     const std::vector<std::string>& baseline, int rounds) {
+  std::vector<double> times[2];
+  for (int round = 0; round < rounds; ++round) {
+    for (int which = 0; which < 2; ++which) {
+      Result r = run(which == 0 ? args : baseline, 1);
+      times[which].push_back(r.seconds);
+    }
+  }
+  return {Result{ponder::bench::median(times[0]), peakMemoryKb(args)},
+          Result{ponder::bench::median(times[1]), peakMemoryKb(baseline)}};
+}
+
 }  // namespace
 
 int main() {
@@ -176,6 +216,8 @@ int main() {
     keepBest(textNull, run({program, large}, 1));
   }
   Result textSmall = run({program, small}, 3);
+  text.maxResidentKb = peakMemoryKb({program, large});
+  textSmall.maxResidentKb = peakMemoryKb({program, small});
   const double megabytes = largeBytes / kMegabyte;
   const double catRate = megabytes / cat.seconds, textRate = megabytes / text.seconds;
   std::printf("into a pipe:     cat %.0f MB/s, ponder-listing %.0f MB/s (%.0f MB in %.3f s)\n",
@@ -188,6 +230,7 @@ int main() {
 
   const int pdfPages = pagesOf(pages);
   Result pdf = run({program, "--pdf", "-o", "/dev/null", pages}, 3);
+  pdf.maxResidentKb = peakMemoryKb({program, "--pdf", "-o", "/dev/null", pages});
   const double pagesPerSecond = pdfPages / pdf.seconds;
   std::printf("pdf:   %d pages in %.3f s, %.0f pages/s, %ld KB resident\n", pdfPages, pdf.seconds,
               pagesPerSecond, pdf.maxResidentKb);
@@ -217,7 +260,26 @@ int main() {
                  figure(textPagesPerSecond, "pages/s"), pagesPerSecond / textPagesPerSecond,
                  ">= 200 pages/s", verdict(pagesPerSecond >= 200));
 
-  for (const auto& file : {small, large, pages}) std::remove(file.c_str());
+  // Start-up: a one-line listing as text, beside ponder giving its version.
+  const std::string line = dir + "/line.prn";
+  std::ofstream(line, std::ios::binary) << "\x1b"
+                                           "E    And what's on your mind today?\r\n";
+  auto [startUp, version] = sideBySide({program, line}, {PONDER_BINARY, "--version"}, 61);
+  std::printf("start-up: ponder-listing %.2f ms %ld KB, ponder --version %.2f ms %ld KB\n",
+              startUp.seconds * 1e3, startUp.maxResidentKb, version.seconds * 1e3,
+              version.maxResidentKb);
+  const double startRatio = startUp.seconds / version.seconds;
+  printBenchLine("listing text start-up, a one-line listing", figure(startUp.seconds * 1e3, "ms"),
+                 "ponder --version", figure(version.seconds * 1e3, "ms"), startRatio,
+                 "<= 1.2x ponder --version", verdict(startRatio <= 1.2));
+  const double memoryRatio =
+      static_cast<double>(startUp.maxResidentKb) / static_cast<double>(version.maxResidentKb);
+  printBenchLine("listing text peak memory, a one-line listing",
+                 figure(startUp.maxResidentKb / 1024.0, "MB"), "ponder --version",
+                 figure(version.maxResidentKb / 1024.0, "MB"), memoryRatio,
+                 "<= 1.2x ponder --version", verdict(memoryRatio <= 1.2));
+
+  for (const auto& file : {small, large, pages, line}) std::remove(file.c_str());
   rmdir(dir.c_str());
   return 0;
 }

@@ -16,6 +16,8 @@ set(PONDER_PART_listing_pdf listing/pdf)
 # The hosts. The C library's wall clock serves the terminal and the browser.
 set(PONDER_PART_host_terminal hosts/posix hosts/terminal)
 set(PONDER_PART_host_memory hosts/memory)
+# The conversation in lines; it stands on the terminal host's signals and listing.
+set(PONDER_PART_host_plain hosts/plain)
 set(PONDER_PART_host_web hosts/posix hosts/web)
 # Everything the program is made of, above its host.
 set(PONDER_PROGRAM_PARTS platform console analysis selection conversation)

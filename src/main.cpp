@@ -2,6 +2,7 @@
 // options are host settings around it.
 
 #include <getopt.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <iostream>
@@ -13,6 +14,7 @@
 #include "conversation/cycle.h"
 #include "conversation/options.h"
 #include "exit_report.h"
+#include "hosts/plain/plain_platform.h"
 #include "hosts/terminal/standard_error.h"
 #include "hosts/terminal/terminal_platform.h"
 
@@ -21,11 +23,16 @@ namespace {
 constexpr std::string_view kVersion = "ponder " PONDER_VERSION;
 
 constexpr std::string_view kUsage =
-    "usage: ponder [--printer DEST] [--seed N] [--time-base N]\n"
+    "usage: ponder [--plain] [--printer DEST] [--seed N] [--time-base N]\n"
     "       ponder -h | --help | -V | --version\n"
     "\n"
     "A patient conversation partner for the terminal.\n"
     "\n"
+    "  --plain          talk in plain lines instead of drawing the screen: each\n"
+    "                   line written once, no cursor moves or colours, replies\n"
+    "                   typed with the terminal's own line editing; for screen\n"
+    "                   readers, pipes and editors. Chosen by itself when TERM\n"
+    "                   is dumb or standard input or output is not a terminal\n"
     "  --printer DEST   where the printed listing goes: a file or device path, or\n"
     "                   '|COMMAND' to hand it to a spooler such as '|lp -o raw'\n"
     "                   (default: ponder-listing.prn in the working directory)\n"
@@ -40,6 +47,7 @@ constexpr std::string_view kUsage =
 constexpr double kSayingSeconds = 2;
 
 struct Options {
+  bool plain = false;
   ponder::ListingDestination printer{"ponder-listing.prn", false};
   ponder::CalibrationOptions calibration;
 };
@@ -54,8 +62,9 @@ struct Options {
 // The C library's getopt_long: --opt=value and --opt value, unambiguous
 // abbreviations, "--" ending the options, and its own one-line messages.
 Options parseOptions(int argc, char** argv) {
-  enum { kPrinter = 256, kSeed, kTimeBase };
+  enum { kPrinter = 256, kSeed, kTimeBase, kPlain };
   const option longOptions[] = {
+      {"plain", no_argument, nullptr, kPlain},
       {"printer", required_argument, nullptr, kPrinter},
       {"seed", required_argument, nullptr, kSeed},
       {"time-base", required_argument, nullptr, kTimeBase},
@@ -80,6 +89,9 @@ Options parseOptions(int argc, char** argv) {
       case 'V':
         std::cout << kVersion << "\n";
         std::exit(0);
+      case kPlain:
+        options.plain = true;
+        break;
       case kPrinter:
         if (text.empty() || text == "|") usageError("--printer needs a path or |COMMAND");
         options.printer = {text, true};
@@ -110,10 +122,14 @@ int main(int argc, char** argv) {
   std::string message;
   ponder::ListingReport listing;
   {
-    std::unique_ptr<ponder::TerminalPlatform> platform;
+    std::unique_ptr<ponder::Platform> platform;
     try {
-      platform = std::make_unique<ponder::TerminalPlatform>(
-          options.printer, listing, [&listing] { return ponder::listingExitText(listing); });
+      auto lastWords = [&listing] { return ponder::listingExitText(listing); };
+      if (ponder::plainModeChosen(options.plain, std::getenv("TERM"), isatty(STDIN_FILENO) != 0,
+                                  isatty(STDOUT_FILENO) != 0))
+        platform = std::make_unique<ponder::PlainPlatform>(options.printer, listing, lastWords);
+      else
+        platform = std::make_unique<ponder::TerminalPlatform>(options.printer, listing, lastWords);
     } catch (const std::exception& error) {
       std::cerr << "ponder: " << error.what() << "\n";
       return 2;

@@ -102,7 +102,7 @@ int main() {
   ponder::WebPlatform::ListingRenderer renderer;
 #if PONDER_WEB_LISTING
   renderer = [](std::string_view listing) {
-    return ponder::listing::renderHtmlDocument(listing, "ponder listing");
+    return ponder::listing::renderHtmlDocument(listing);
   };
 #endif
   ponder::WebPlatform platform(std::move(renderer));

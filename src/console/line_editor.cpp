@@ -52,6 +52,8 @@ std::string readReply(Platform& platform, PacingState& pacing) {
   double emptyReplyPolls = 0;
   pacing.typingTime = 0;
 
+  // A line typed as a whole was being typed from the prompt on.
+  bool byLine = platform.keysComeByLine();
   PollClock clock(platform);
   for (;;) {
     // Waiting blocks until a key comes; the steps that passed meanwhile are
@@ -60,7 +62,7 @@ std::string readReply(Platform& platform, PacingState& pacing) {
     double emptyPolls = clock.emptyPollsSinceLast();
     double polls = emptyPolls + (key.empty() ? 0.0 : 1.0);
     noKeyPolls += emptyPolls;
-    if (reply.empty()) emptyReplyPolls += polls;
+    if (reply.empty() && !byLine) emptyReplyPolls += polls;
     if (key.empty()) continue;
 
     if (keys::isEnter(key)) {

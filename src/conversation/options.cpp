@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 namespace ponder {
@@ -23,6 +24,11 @@ std::optional<double> timeBaseFromText(const std::string& text) {
       base > std::numeric_limits<float>::max())
     return {};
   return base;
+}
+
+bool plainModeChosen(bool asked, const char* term, bool inputIsTerminal, bool outputIsTerminal) {
+  bool dumb = term != nullptr && std::strcmp(term, "dumb") == 0;
+  return asked || dumb || !inputIsTerminal || !outputIsTerminal;
 }
 
 }  // namespace ponder

@@ -3,40 +3,12 @@
 #include <charconv>
 #include <cmath>
 
+#include "listing/blank_pages.h"
 #include "listing/reader.h"
+#include "listing/sheet.h"
 
 namespace ponder::listing {
 namespace {
-
-// Points from the page model's units: 1/1080 inch down, 1/120 inch across,
-// with the 80 columns centred on the 8.5 inch sheet.
-constexpr double kPointsPerUnitY = 72.0 / kUnitsPerInchY;
-constexpr double kPointsPerUnitX = 72.0 / kDotsPerInchX;
-constexpr double kLeftEdge = 18.0;
-
-constexpr std::string_view kStyle = R"(<style>
-@page { size: 8.5in 11in; margin: 0; }
-html { background: #8a8a8a; }
-body { margin: 0; padding: 0.25in 0; }
-.page { position: relative; width: 8.5in; margin: 0 auto 0.25in; overflow: hidden;
-  background-color: #fff; box-shadow: 0 1px 6px rgba(0, 0, 0, 0.5); color: #161616;
-  font-family: "DejaVu Sans Mono", "Liberation Mono", "Courier New", monospace;
-  font-size: 11.96pt; line-height: 12pt;
-  -webkit-print-color-adjust: exact; print-color-adjust: exact; }
-.greenbar .page { background-image: repeating-linear-gradient(to bottom,
-  #d6ebd2 0, #d6ebd2 36pt, #fff 36pt, #fff 72pt); }
-.page > div { position: absolute; left: 0; right: 0; height: 12pt; }
-.page span { position: absolute; top: 0; white-space: pre; transform-origin: 0 0; }
-.page .e { font-weight: bold; }
-.page .i { font-style: italic; }
-.page .u { text-decoration: underline; }
-@media print {
-  html { background: none; }
-  body { padding: 0; }
-  .page { margin: 0; box-shadow: none; break-after: page; }
-}
-</style>
-)";
 
 void appendNumber(std::string& out, double value) {
   char buffer[32];
@@ -89,38 +61,118 @@ void appendEscaped(std::string& out, std::string_view text) {
   out.append(text.substr(from));
 }
 
+// The style sheet, its sizes from the sheet's geometry.
+void appendStyle(std::string& out) {
+  auto pt = [&](double points) {
+    appendNumber(out, points);
+    out += "pt";
+  };
+  auto in = [&](double inches) {
+    appendNumber(out, inches);
+    out += "in";
+  };
+  out += "<style>\n@page { size: ";
+  in(kSheetWidthInches);
+  out += ' ';
+  in(static_cast<double>(kDefaultPageLength) / kUnitsPerInchY);
+  out +=
+      "; margin: 0; }\n"
+      "html { background: #8a8a8a; }\n"
+      "body { margin: 0; padding: 0.25in 0; }\n"
+      ".page { position: relative; width: ";
+  in(kSheetWidthInches);
+  out +=
+      "; margin: 0 auto 0.25in; overflow: hidden;\n"
+      "  background-color: #fff; box-shadow: 0 1px 6px rgba(0, 0, 0, 0.5); color: #161616;\n"
+      "  font-family: \"DejaVu Sans Mono\", \"Liberation Mono\", \"Courier New\", monospace;\n"
+      "  font-size: ";
+  pt(kFontSize);
+  out += "; line-height: ";
+  pt(kLinePitch);
+  out +=
+      ";\n"
+      "  -webkit-print-color-adjust: exact; print-color-adjust: exact; }\n"
+      ".greenbar .page { background-image: repeating-linear-gradient(to bottom,\n"
+      "  #d6ebd2 0, #d6ebd2 ";
+  pt(kBandHeight);
+  out += ", #fff ";
+  pt(kBandHeight);
+  out += ", #fff ";
+  pt(2 * kBandHeight);
+  out += "); }\n.page > div { position: absolute; left: 0; right: 0; height: ";
+  pt(kLinePitch);
+  out += R"(; }
+.page span { position: absolute; top: 0; white-space: pre; transform-origin: 0 0; }
+.page .e { font-weight: bold; }
+.page .g { text-shadow: 0 0.33pt 0 currentColor; }
+.page .i { font-style: italic; }
+.page .u { text-decoration: underline; }
+@media screen and (max-width: 8.75in) {
+  body { padding: 0.125in 0; }
+  .page { zoom: tan(atan2(100vw - 0.25in, 8.5in)); margin-bottom: 0.125in; }
+}
+@media print {
+  html { background: none; }
+  body { padding: 0; }
+  .page { margin: 0; box-shadow: none; break-after: page; }
+}
+</style>
+)";
+}
+
 }  // namespace
 
-std::string renderHtmlDocument(std::string_view listingBytes, std::string_view title) {
+std::string renderHtmlDocument(std::string_view listingBytes) {
   std::string out;
-  HtmlRenderer renderer(out, HtmlOptions{std::string(title), Paper::kPlain});
-  renderer.begin();
-  Reader reader(renderer);
+  HtmlRenderer renderer(out, HtmlOptions{Paper::kPlain});
+  BlankPageRuns blankRuns(renderer);
+  Reader reader(blankRuns);
   reader.feed(listingBytes);
   reader.finish();
   renderer.end();
   return out;
 }
 
-void HtmlRenderer::begin() {
-  out_ += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>";
-  appendEscaped(out_, options_.title);
+void HtmlRenderer::writeHead() {
+  out_ +=
+      "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+      "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>";
+  appendEscaped(out_, title_.title());
   out_ += "</title>\n";
-  out_ += kStyle;
+  appendStyle(out_);
   out_ += "</head>\n<body";
   if (options_.paper == Paper::kGreenbar) out_ += " class=\"greenbar\"";
   out_ += ">\n";
+  out_ += held_;
+  held_.clear();
+  held_.shrink_to_fit();
+  headWritten_ = true;
 }
 
 void HtmlRenderer::page(const Page& page) {
-  const int margin = page.topMargin();
-  out_ += "<div class=\"page\" style=\"height:";
-  appendNumber(out_, page.length * kPointsPerUnitY);
-  if (margin > 0) {  // the green-bar stripes run with the printed lines
-    out_ += "pt;background-position:0 ";
-    appendNumber(out_, margin * kPointsPerUnitY);
+  if (headWritten_) {
+    appendPage(out_, page);
+    return;
   }
-  out_ += "pt\">\n";
+  title_.page(page);
+  appendPage(held_, page);
+  if (title_.dated() || held_.size() >= kMaxHeld) writeHead();
+}
+
+void HtmlRenderer::end() {
+  if (!headWritten_) writeHead();
+  out_ += "</body>\n</html>\n";
+}
+
+void HtmlRenderer::appendPage(std::string& out, const Page& page) const {
+  const int margin = page.topMargin();
+  out += "<div class=\"page\" style=\"height:";
+  appendNumber(out, page.length * kPointsPerUnitY);
+  if (margin > 0) {  // the green-bar stripes run with the printed lines
+    out += "pt;background-position:0 ";
+    appendNumber(out, margin * kPointsPerUnitY);
+  }
+  out += "pt\">\n";
   for (const Line& line : page.lines) {
     bool open = false;
     for (std::uint32_t i = line.spanBegin; i < line.spanEnd; ++i) {
@@ -130,45 +182,41 @@ void HtmlRenderer::page(const Page& page) {
       if (lead == std::string_view::npos && !(span.style & kUnderline)) continue;
       if (lead == std::string_view::npos || (span.style & kUnderline)) lead = 0;
       if (!open) {
-        out_ += "<div style=\"top:";
-        appendNumber(out_, (margin + line.y) * kPointsPerUnitY);
-        out_ += "pt\">";
+        out += "<div style=\"top:";
+        appendNumber(out, (margin + line.y) * kPointsPerUnitY);
+        out += "pt\">";
         open = true;
       }
-      out_ += "<span";
+      out += "<span";
       if (span.style & (kEmphasised | kDoubleStrike | kItalic | kUnderline)) {
-        out_ += " class=\"";
+        out += " class=\"";
         std::string_view separator;
-        for (auto [bit, name] : {std::pair{kEmphasised | kDoubleStrike, "e"},
+        for (auto [bit, name] : {std::pair{+kEmphasised, "e"}, std::pair{+kDoubleStrike, "g"},
                                  std::pair{+kItalic, "i"}, std::pair{+kUnderline, "u"}}) {
           if (span.style & bit) {
-            out_ += separator;
-            out_ += name;
+            out += separator;
+            out += name;
             separator = " ";
           }
         }
-        out_ += '"';
+        out += '"';
       }
-      out_ += " style=\"left:";
-      appendNumber(out_,
+      out += " style=\"left:";
+      appendNumber(out,
                    kLeftEdge + (span.x + static_cast<int>(lead) * span.advance) * kPointsPerUnitX);
-      out_ += "pt";
+      out += "pt";
       if (span.advance != kPicaAdvance) {
-        out_ += ";transform:scaleX(";
-        appendNumber(out_, static_cast<double>(span.advance) / kPicaAdvance);
-        out_ += ')';
+        out += ";transform:scaleX(";
+        appendNumber(out, static_cast<double>(span.advance) / kPicaAdvance);
+        out += ')';
       }
-      out_ += "\">";
-      appendEscaped(out_, text.substr(lead));
-      out_ += "</span>";
+      out += "\">";
+      appendEscaped(out, text.substr(lead));
+      out += "</span>";
     }
-    if (open) out_ += "</div>\n";
+    if (open) out += "</div>\n";
   }
-  out_ += "</div>\n";
-}
-
-void HtmlRenderer::end() {
-  out_ += "</body>\n</html>\n";
+  out += "</div>\n";
 }
 
 }  // namespace ponder::listing

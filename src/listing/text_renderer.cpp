@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-#include "listing/utf8.h"
-#include "platform/cp437.h"
+#include "platform/utf8.h"
 
 namespace ponder::listing {
 namespace {
@@ -32,7 +31,8 @@ void TextRenderer::page(const Page& page) {
     }
     if (started_ && !boldWanted && line.spanEnd - line.spanBegin == 1) {
       // The usual line: one span of pica or narrower characters, in a
-      // conversation under way.
+      // conversation under way. What renderInOrder() would make of it, a
+      // fifth faster (listing_bench).
       const Span& span = page.spans[line.spanBegin];
       if (columnsOf(span) == 1) {
         std::string_view text = page.textOf(span);
@@ -104,7 +104,7 @@ bool TextRenderer::renderInOrder(const Page& page, const Line& line, std::size_t
     if (columnsOf(span) == 1) {
       out_ += text;
     } else {
-      forEachCharacter(text, [&](char32_t c) {
+      forEachUtf8Character(text, [&](char32_t c) {
         appendUtf8(out_, c);
         out_ += ' ';
       });
@@ -126,7 +126,7 @@ void TextRenderer::renderOverprinted(const Page& page, const Line& line) {
     auto column = static_cast<std::size_t>(columnAt(span.x));
     const bool spanBold = isBold(span);
     const int width = columnsOf(span);
-    forEachCharacter(page.textOf(span), [&](char32_t c) {
+    forEachUtf8Character(page.textOf(span), [&](char32_t c) {
       if (cells_.size() < column + static_cast<std::size_t>(width)) cells_.resize(column + width);
       Cell& cell = cells_[column];
       if (c != ' ') {

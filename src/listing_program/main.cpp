@@ -1,392 +1,82 @@
 // ponder-listing: reads a listing that ponder printed (Epson ESC/P printer
 // codes) and shows it as text, or writes it as HTML or PDF pages.
+//
+// The PDF pages are drawn by a program of their own, ponder-listing-pdf
+// (pdf_main.cpp), so that text and HTML, the common uses, never load cairo,
+// fontconfig and the libraries beneath them.
 
-#include <fcntl.h>
-#include <sys/stat.h>
+#include <limits.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
-#include <memory>
-#include <optional>
 #include <string>
-#include <string_view>
-#include <vector>
 
+#include "listing/blank_pages.h"
 #include "listing/html_renderer.h"
-#include "listing/pdf/pdf_renderer.h"
-#include "listing/reader.h"
 #include "listing/text_renderer.h"
+#include "listing_program/listing_files.h"
+#include "listing_program/options.h"
+#include "listing_program/output.h"
 #include "listing_program/terminal_bold.h"
 
 namespace {
 
 using namespace ponder::listing;
 
-constexpr std::string_view kVersion = "ponder-listing " PONDER_VERSION;
-
-constexpr std::string_view kUsage =
-    "usage: ponder-listing [--color[=WHEN]] [-o OUT] [FILE...]\n"
-    "       ponder-listing --html [--paper PAPER] [-o OUT] [FILE...]\n"
-    "       ponder-listing --pdf [--paper PAPER] -o OUT [FILE...]\n"
-    "       ponder-listing --help | --version\n"
-    "\n"
-    "Shows a listing that ponder printed (Epson ESC/P printer codes) as readable\n"
-    "text, or writes it as one HTML document or as PDF pages. Several files are\n"
-    "read one after the other; with no FILE, or when FILE is -, standard input.\n"
-    "\n"
-    "      --html           write one HTML document, printable from a browser\n"
-    "      --pdf            write the pages as the printer would print them\n"
-    "  -o, --output=OUT     write to OUT instead of standard output ('-')\n"
-    "      --paper=PAPER    'plain' (the default) or 'greenbar' paper for the\n"
-    "                       HTML and PDF pages\n"
-    "      --color[=WHEN]   show emphasised text in the terminal's bold: 'auto'\n"
-    "                       (the default: when the output is a terminal),\n"
-    "                       'always' or 'never'\n"
-    "  -h, --help           show this help and exit\n"
-    "  -V, --version        show the version and exit\n"
-    "\n"
-    "Examples:\n"
-    "  ponder-listing talk.prn\n"
-    "  ponder-listing --pdf -o talk.pdf talk.prn && lp talk.pdf\n";
-
-enum class Format { kText, kHtml, kPdf };
-enum class Color { kAuto, kAlways, kNever };
-
-struct Options {
-  Format format = Format::kText;
-  Color color = Color::kAuto;
-  Paper paper = Paper::kPlain;
-  std::string output = "-";
-  std::vector<std::string> files;
-};
-
-[[noreturn]] void usageError(const std::string& message) {
-  std::cerr << "ponder-listing: " << message << "\n"
-            << "Try 'ponder-listing --help' for more information.\n";
-  std::exit(2);
+// The folder this program was started from.
+std::string ownFolder(const char* argv0) {
+  char buffer[PATH_MAX + 1];
+  ssize_t n = ::readlink("/proc/self/exe", buffer, PATH_MAX);
+  std::string self = n > 0 ? std::string(buffer, static_cast<std::size_t>(n)) : argv0;
+  auto slash = self.find_last_of('/');
+  return slash == std::string::npos ? "." : self.substr(0, slash);
 }
 
-Options parseOptions(int argc, char** argv) {
-  Options options;
-  bool formatGiven = false;
-  bool outputGiven = false;
-  auto setFormat = [&](Format format, const std::string& arg) {
-    if (formatGiven && options.format != format)
-      usageError("options --html and --pdf cannot be used together");
-    if (arg.empty()) return;
-    options.format = format;
-    formatGiven = true;
-  };
-  bool onlyFiles = false;
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    if (onlyFiles || arg == "-" || arg.empty() || arg[0] != '-') {
-      options.files.push_back(arg);
-      continue;
-    }
-    if (arg == "--") {
-      onlyFiles = true;
-      continue;
-    }
-    std::string name = arg;
-    std::optional<std::string> value;
-    if (auto eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
-      name = arg.substr(0, eq);
-      value = arg.substr(eq + 1);
-    } else if (arg.size() > 2 && arg.rfind("-o", 0) == 0) {
-      name = "-o";
-      value = arg.substr(2);
-    }
-    auto needValue = [&]() -> std::string {
-      if (value) return *value;
-      if (i + 1 >= argc) usageError("option '" + name + "' requires an argument");
-      return argv[++i];
-    };
-    auto noValue = [&] {
-      if (value) usageError("option '" + name + "' doesn't allow an argument");
-    };
-    if (name == "--help" || name == "-h") {
-      noValue();
-      std::cout << kUsage;
-      std::exit(0);
-    } else if (name == "--version" || name == "-V") {
-      noValue();
-      std::cout << kVersion << "\n";
-      std::exit(0);
-    } else if (name == "--html") {
-      noValue();
-      setFormat(Format::kHtml, name);
-    } else if (name == "--pdf") {
-      noValue();
-      setFormat(Format::kPdf, name);
-    } else if (name == "-o" || name == "--output") {
-      options.output = needValue();
-      if (options.output.empty()) usageError("option '" + name + "' needs a file name");
-      outputGiven = true;
-    } else if (name == "--paper") {
-      std::string paper = needValue();
-      if (paper == "plain")
-        options.paper = Paper::kPlain;
-      else if (paper == "greenbar")
-        options.paper = Paper::kGreenbar;
-      else
-        usageError("invalid argument '" + paper + "' for '--paper' (plain or greenbar)");
-    } else if (name == "--color" || name == "--colour") {
-      std::string when = value ? *value : "always";
-      if (when == "auto" || when == "tty" || when == "if-tty")
-        options.color = Color::kAuto;
-      else if (when == "always" || when == "yes" || when == "force")
-        options.color = Color::kAlways;
-      else if (when == "never" || when == "no" || when == "none")
-        options.color = Color::kNever;
-      else
-        usageError("invalid argument '" + when + "' for '--color' (auto, always or never)");
-    } else if (arg.rfind("--", 0) == 0) {
-      usageError("unrecognized option '" + arg + "'");
-    } else {
-      usageError("invalid option -- '" + arg.substr(1, 1) + "'");
-    }
+// Hands the whole command line to the PDF writer: beside this program in the
+// build tree, or where the install rules put it relative to this program.
+[[noreturn]] void runPdfWriter(char** argv) {
+  const std::string folder = ownFolder(argv[0]);
+  const std::string installed = folder + "/" PONDER_LISTING_PDF_FROM_BIN;
+  int err = 0;
+  for (const std::string& path : {folder + "/ponder-listing-pdf", installed}) {
+    ::execv(path.c_str(), argv);
+    if (errno != ENOENT || err == 0) err = errno;
   }
-  if (options.format == Format::kPdf && !outputGiven)
-    usageError("--pdf needs an output file: -o OUT");
-  if (options.files.empty()) options.files.push_back("-");
-  return options;
-}
-
-// The destination, standard output or a file; every failure is reported.
-class Output {
- public:
-  explicit Output(const std::string& name) : name_(name) {
-    if (name == "-") {
-      file_ = stdout;
-      name_ = "standard output";
-      widenPipe();
-      return;
-    }
-    // The listing is a private conversation, and so is every rendering of
-    // it: a new file is readable by its owner alone, as ponder's own is.
-    int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) fail();
-    file_ = ::fdopen(fd, "wb");
-    if (!file_) {
-      int err = errno;
-      ::close(fd);
-      errno = err;
-      fail();
-    }
-  }
-  ~Output() {
-    if (file_ && file_ != stdout) std::fclose(file_);
-  }
-
-  std::FILE* file() { return file_; }
-  bool isTerminal() const { return isatty(fileno(file_)) == 1; }
-
-  // Writes the buffer straight to the file, past the stream's small buffer:
-  // one system call for each buffer in the usual case.
-  void write(std::string& buffer) {
-    if (buffer.empty()) return;
-    if (std::fflush(file_) != 0) fail();
-    const int fd = fileno(file_);
-    for (std::size_t done = 0; done < buffer.size();) {
-      ssize_t n = ::write(fd, buffer.data() + done, buffer.size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) fail();
-      done += static_cast<std::size_t>(n);
-    }
-    buffer.clear();
-  }
-
-  void close() {
-    // A write that failed inside the stream (the PDF surface's) leaves its mark.
-    if (std::fflush(file_) != 0 || std::ferror(file_)) fail();
-    if (file_ != stdout) {
-      std::FILE* file = file_;
-      file_ = nullptr;
-      if (std::fclose(file) != 0) fail();
-    }
-  }
-
-  // Bytes worth writing at once: a large buffer, or into a pipe at most half
-  // of what the pipe holds, so that the program renders the next while the
-  // reader at the other end takes the last.
-  std::size_t writeSize() const { return writeSize_; }
-
-  static constexpr std::size_t kWriteSize = 1 << 18;
-
- private:
-  // A pipe gets room for several buffers where the system allows; one that
-  // cannot grow (the user's limit on pipe memory) gets smaller writes.
-  void widenPipe() {
-    struct stat status {};
-    const int fd = fileno(file_);
-    if (fstat(fd, &status) != 0 || !S_ISFIFO(status.st_mode)) return;
-    constexpr int kPipeSize = 1 << 20;
-    int size = fcntl(fd, F_GETPIPE_SZ);
-    if (size > 0 && size < kPipeSize && fcntl(fd, F_SETPIPE_SZ, kPipeSize) >= 0) size = kPipeSize;
-    if (size > 0) writeSize_ = std::min(kWriteSize, static_cast<std::size_t>(size) / 2);
-  }
-
- public:
-  [[noreturn]] void fail() {
-    std::cerr << "ponder-listing: " << name_ << ": " << std::strerror(errno) << "\n";
-    std::exit(1);
-  }
-
-  const std::string& name() const { return name_; }
-
- private:
-  std::string name_;
-  std::FILE* file_ = nullptr;
-  std::size_t writeSize_ = kWriteSize;
-};
-
-// Passes the reader's pages on, writing what the renderer made once it fills
-// a large buffer.
-class Forward : public PageSink {
- public:
-  Forward(PageSink& renderer, std::string& buffer, Output& output)
-      : renderer_(renderer), buffer_(buffer), output_(output) {
-    buffer_.reserve(2 * Output::kWriteSize);
-  }
-  void page(const Page& page) override {
-    renderer_.page(page);
-    if (buffer_.size() >= output_.writeSize()) output_.write(buffer_);
-  }
-  void endOfListing() override { renderer_.endOfListing(); }
-
- private:
-  PageSink& renderer_;
-  std::string& buffer_;
-  Output& output_;
-};
-
-// Reads each file through the reader; false when one could not be read.
-bool readFiles(const std::vector<std::string>& files, PageSink& sink) {
-  bool allRead = true;
-  // Pieces that stay in the processor's cache between the read and the
-  // reader: larger ones made the copy out of the system's cache slower.
-  std::vector<char> chunk(1 << 16);
-  Reader reader(sink);
-  for (const std::string& name : files) {
-    const bool standardInput = name == "-";
-    const std::string shown = standardInput ? "standard input" : name;
-    int fd = standardInput ? 0 : ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-      std::cerr << "ponder-listing: " << shown << ": " << std::strerror(errno) << "\n";
-      allRead = false;
-      continue;
-    }
-    std::uint64_t droppedBefore = reader.droppedCharacters();
-    for (;;) {
-      ssize_t n = ::read(fd, chunk.data(), chunk.size());
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) {
-        std::cerr << "ponder-listing: " << shown << ": " << std::strerror(errno) << "\n";
-        allRead = false;
-        break;
-      }
-      if (n == 0) break;
-      reader.feed(std::string_view(chunk.data(), static_cast<std::size_t>(n)));
-    }
-    reader.finish();
-    if (!standardInput) ::close(fd);
-    if (auto dropped = reader.droppedCharacters() - droppedBefore; dropped > 0)
-      std::cerr << "ponder-listing: " << shown << ": " << dropped
-                << " characters overprinted beyond what one line keeps were left out\n";
-  }
-  return allRead;
-}
-
-// Refuses, before anything is opened for writing, an output that is one of
-// the inputs: it would be emptied (or grow while it is read) and the listing
-// lost. Only regular files can be both.
-void refuseInputAsOutput(const Options& options) {
-  struct stat out {};
-  bool known = options.output == "-" ? ::fstat(STDOUT_FILENO, &out) == 0
-                                     : ::stat(options.output.c_str(), &out) == 0;
-  if (!known || !S_ISREG(out.st_mode)) return;
-  for (const std::string& name : options.files) {
-    struct stat in {};
-    bool standardInput = name == "-";
-    if ((standardInput ? ::fstat(STDIN_FILENO, &in) : ::stat(name.c_str(), &in)) != 0) continue;
-    if (in.st_dev == out.st_dev && in.st_ino == out.st_ino) {
-      std::cerr << "ponder-listing: " << (standardInput ? "standard input" : name)
-                << ": input file is output file\n";
-      std::exit(1);
-    }
-  }
-}
-
-std::string titleFor(const Options& options) {
-  const std::string& first = options.files.front();
-  if (first == "-") return "Listing";
-  auto slash = first.find_last_of('/');
-  return slash == std::string::npos ? first : first.substr(slash + 1);
+  std::cerr << "ponder-listing: --pdf needs " << installed << ": " << std::strerror(err) << "\n";
+  std::exit(1);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   Options options = parseOptions(argc, argv);
+  if (options.format == Format::kPdf) runPdfWriter(argv);
   refuseInputAsOutput(options);
   Output output(options.output);
   std::string buffer;
   bool allRead = true;
 
-  switch (options.format) {
-    case Format::kText: {
-      TextOptions text;
-      bool bold =
-          options.color == Color::kAlways || (options.color == Color::kAuto && output.isTerminal());
-      if (bold) {
-        auto codes = terminalBold(fileno(output.file()));
-        if (!codes && options.color == Color::kAlways) codes = ansiBold();
-        if (codes) text = TextOptions{codes->on, codes->off};
-      }
-      TextRenderer renderer(buffer, text);
-      Forward forward(renderer, buffer, output);
-      allRead = readFiles(options.files, forward);
-      break;
+  if (options.format == Format::kText) {
+    TextOptions text;
+    bool bold =
+        options.color == Color::kAlways || (options.color == Color::kAuto && output.isTerminal());
+    if (bold) {
+      auto codes = terminalBold(fileno(output.file()));
+      if (!codes && options.color == Color::kAlways) codes = ansiBold();
+      if (codes) text = TextOptions{codes->on, codes->off};
     }
-    case Format::kHtml: {
-      HtmlRenderer renderer(buffer, HtmlOptions{titleFor(options), options.paper});
-      renderer.begin();
-      Forward forward(renderer, buffer, output);
-      allRead = readFiles(options.files, forward);
-      renderer.end();
-      break;
-    }
-    case Format::kPdf: {
-      if (output.isTerminal()) {
-        std::cerr << "ponder-listing: will not write PDF to a terminal; give a file with -o OUT\n";
-        return 2;
-      }
-      bool made = true;
-      try {
-        PdfRenderer renderer(output.file(), options.paper);
-        allRead = readFiles(options.files, renderer);
-        renderer.finish();
-      } catch (const PdfError& error) {
-        std::cerr << "ponder-listing: " << output.name() << ": " << error.what() << "\n";
-        made = false;
-      }
-      releaseSharedFontData();
-      if (!made) {
-        // A half-written file is no use; a device or pipe is not ours to remove.
-        struct stat written {};
-        if (options.output != "-" && ::fstat(fileno(output.file()), &written) == 0 &&
-            S_ISREG(written.st_mode))
-          std::remove(options.output.c_str());
-        return 1;
-      }
-      break;
-    }
+    TextRenderer renderer(buffer, text);
+    Forward forward(renderer, buffer, output);
+    allRead = readFiles(options.files, forward);
+  } else {
+    HtmlRenderer renderer(buffer, HtmlOptions{options.paper});
+    Forward forward(renderer, buffer, output);
+    BlankPageRuns blankRuns(forward);
+    allRead = readFiles(options.files, blankRuns, &blankRuns);
+    renderer.end();
   }
   output.write(buffer);
   output.close();

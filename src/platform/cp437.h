@@ -2,9 +2,10 @@
 // Code page 437, the character set of the program's texts, against Unicode:
 // the terminal, the listing reader and the web page all translate through here.
 
-#include <cstddef>
 #include <string>
 #include <string_view>
+
+#include "platform/utf8.h"
 
 namespace ponder {
 
@@ -18,19 +19,7 @@ char32_t cp437ToUnicode(unsigned char byte);
 // the PC used for them (Greek beta, micro sign, ohm sign) map to the same byte.
 int unicodeToCp437(char32_t c);
 
-// Appends `c` to `out` encoded as UTF-8.
-void appendUtf8(std::string& out, char32_t c);
-
-// Bytes of the UTF-8 character that `lead` starts: 1 for ASCII, 2 to 4 for a
-// lead byte, 0 for a byte that starts none.
-std::size_t utf8Length(unsigned char lead);
-
-inline bool isUtf8Continuation(char c) {
-  return (static_cast<unsigned char>(c) & 0xc0) == 0x80;
-}
-
-// The character that the first `length` bytes of `s` encode: a lead byte of
-// that length and its continuation bytes, all there.
-char32_t decodeUtf8(std::string_view s, std::size_t length);
+// The UTF-8 of text in the code page, each byte as cp437ToUnicode shows it.
+std::string cp437ToUtf8(std::string_view cp437);
 
 }  // namespace ponder

@@ -2,7 +2,8 @@
 // The one narrow interface between the program and its host: screen, keyboard,
 // printer, clock and timer. Each host implements it in a folder of its own
 // under src/hosts: the real terminal, the browser (the web edition) and an
-// in-memory one for tests. Every wait draws the screen first.
+// in-memory one for tests, each over the waits of WaitingPlatform
+// (platform/waiting_platform.h). Every wait draws the screen first.
 
 #include <functional>
 #include <limits>
@@ -69,8 +70,14 @@ class Platform {
   virtual void discardTypedKeys() = 0;
 
   // Blocks until a key is there or the clock reaches `deadline` (then ""), with
-  // the CPU idle. Throws ProgramExit when the keyboard has gone away.
+  // the CPU idle. A timer event that falls due meanwhile runs its handler and
+  // the wait goes on. Throws ProgramExit when the keyboard has gone away.
   virtual std::string waitKey(double deadline) = 0;
+
+  // Keys come a whole line at a time, typed before the first of them is read
+  // (a terminal in its own line mode, a pipe, a file): the typing time then
+  // runs from the prompt to the line's arrival.
+  virtual bool keysComeByLine() const { return false; }
 
   // Monotonic seconds.
   virtual double now() = 0;
@@ -87,8 +94,8 @@ class Platform {
   // with no fraction of a second.
   virtual double secondsSinceMidnight() = 0;
 
-  // A timer event every second from now on; `handler` runs inside sleepUntil,
-  // never in the middle of another operation.
+  // A timer event every second from now on; `handler` runs inside sleepUntil
+  // and waitKey, never in the middle of another operation.
   virtual void startTimer(std::function<void()> handler) = 0;
   virtual void stopTimer() = 0;
 };

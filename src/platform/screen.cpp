@@ -32,6 +32,7 @@ void Screen::endLine() {
 void Screen::scrollUp() {
   std::copy(cells_.begin() + 1, cells_.begin() + kScrollRows, cells_.begin());
   cells_[kScrollRows - 1].fill(' ');
+  ++scrolls_;
 }
 
 void Screen::tabTo(int column) {

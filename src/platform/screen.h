@@ -4,6 +4,7 @@
 // does no I/O; a terminal implementation draws it.
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -47,6 +48,10 @@ class Screen {
   std::string rowTrimmed(int row) const;
   unsigned char cell(int row, int column) const { return cells_[row - 1][column - 1]; }
 
+  // How many times rows 1..24 have scrolled up since the screen was made, so
+  // that a reader of the screen knows where the rows it saw have gone.
+  std::uint64_t scrolls() const { return scrolls_; }
+
  private:
   void scrollUp();
 
@@ -54,6 +59,7 @@ class Screen {
   int row_ = 1;
   int column_ = 1;
   bool cursorHidden_ = false;
+  std::uint64_t scrolls_ = 0;
 };
 
 }  // namespace ponder

@@ -144,6 +144,29 @@ TEST(ReadReply, KeepsNoFractionOfAStepBetweenKeys) {
   EXPECT_FLOAT_EQ(editor.pacing.typingTime, -1 + 5);
 }
 
+// Input that comes by line: the whole line arrives at once, after the user
+// typed it from the prompt on.
+class LinePlatform : public MemoryPlatform {
+ public:
+  bool keysComeByLine() const override { return true; }
+};
+
+TEST(ReadReply, ALineThatComesWholeWasTypedFromThePromptToItsArrival) {
+  struct Case {
+    double arrival;  // seconds after the prompt
+    float typingTime;
+  } cases[] = {{0, 0}, {0.1, 300}, {2.0, 6000}, {100.0, 18000}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arrival);
+    LinePlatform platform;
+    PacingState pacing;
+    pacing.timeBase = 1500;
+    platform.typeLine("hello", 0, c.arrival);
+    EXPECT_EQ(readReply(platform, pacing), "hello");
+    EXPECT_FLOAT_EQ(pacing.typingTime, c.typingTime);
+  }
+}
+
 TEST(ReadReply, DrawsThePromptAndTheEntryRow) {
   Editor editor(1500, 4);
   editor.platform.screen().printText("And so?");

@@ -20,5 +20,22 @@ TEST(Options, TimeBasesAreNumbersOfAtLeastOneInSinglePrecision) {
     EXPECT_FALSE(timeBaseFromText(bad)) << bad;
 }
 
+TEST(Options, PlainLinesWhenAskedOnADumbTerminalAndWithoutATerminal) {
+  struct Case {
+    bool asked;
+    const char* term;
+    bool input, output;
+    bool plain;
+  } cases[] = {
+      {false, "xterm", true, true, false},  {true, "xterm", true, true, true},
+      {false, "dumb", true, true, true},    {false, "xterm", false, true, true},
+      {false, "xterm", true, false, true},  {false, nullptr, true, true, false},
+      {false, "dumber", true, true, false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(plainModeChosen(c.asked, c.term, c.input, c.output), c.plain)
+        << c.asked << " " << (c.term ? c.term : "(unset)") << " " << c.input << c.output;
+}
+
 }  // namespace
 }  // namespace ponder

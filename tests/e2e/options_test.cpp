@@ -28,7 +28,8 @@ TEST(Options, HelpAndVersionInLongAndShortForm) {
   for (const char* args : {"--help", "-h", "--he"}) {
     Result help = runPonder(args);
     EXPECT_EQ(help.status, 0) << args;
-    for (const char* option : {"--printer DEST", "--seed N", "--time-base N", "-V, --version"})
+    for (const char* option :
+         {"--plain", "--printer DEST", "--seed N", "--time-base N", "-V, --version"})
       EXPECT_NE(help.out.find(option), std::string::npos) << args << ": " << option;
   }
   for (const char* args : {"--version", "-V"}) {
@@ -67,13 +68,14 @@ TEST(Options, BadOptionsGiveOneLineAndAPointerToTheHelp) {
   }
 }
 
-TEST(Options, GoodOptionsStillNeedATerminal) {
+TEST(Options, GoodOptionsAreTakenAndWithoutATerminalTheConversationIsInLines) {
+  // The input is empty, so the conversation ends at its first question.
   for (const char* args : {"--seed 4294967295 --time-base=1 --printer /dev/null",
-                           "--se=1 --time 1 --printer=/dev/null --", "-- "}) {
+                           "--se=1 --time 1 --printer=/dev/null --plain --", "--plain -- "}) {
     Result r = runPonder(args);
-    EXPECT_EQ(r.status, 2) << args;
-    EXPECT_NE(r.out.find("must be a terminal"), std::string::npos) << args << ": " << r.out;
-    EXPECT_EQ(r.out.find('\n'), r.out.size() - 1);  // one line
+    EXPECT_EQ(r.status, 1) << args;
+    EXPECT_EQ(r.out.rfind("   Hello!\n", 0), 0u) << args << ": " << r.out;
+    EXPECT_NE(r.out.find("\nponder: the input has ended\n"), std::string::npos) << r.out;
   }
 }
 

@@ -186,6 +186,9 @@ class PtySession {
 
   pid_t pid() const { return pid_; }
 
+  // Every byte the program has written to the terminal so far.
+  const std::string& output() const { return output_; }
+
  private:
   bool pump(int milliseconds) {
     pollfd p{master_, POLLIN, 0};
@@ -194,6 +197,7 @@ class PtySession {
     ssize_t n = read(master_, buffer, sizeof buffer);
     if (n <= 0) return false;
     vterm_input_write(vterm_, buffer, static_cast<std::size_t>(n));
+    output_.append(buffer, static_cast<std::size_t>(n));
     return true;
   }
 
@@ -204,6 +208,7 @@ class PtySession {
   pid_t pid_ = -1;
   bool exited_ = false;
   termios before_{};
+  std::string output_;
 };
 
 using test::readFile;

@@ -5,8 +5,10 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 #include <thread>
@@ -143,15 +145,34 @@ TEST_F(TerminalControl, CursorStandsBelowTheLastTextAfterCloseDown) {
   EXPECT_EQ(cursor.col, 0);
 }
 
-TEST_F(TerminalControl, RefusesATerminalThatCannotAddressTheCursor) {
-  PtySession session(args(), 24, 80, [] { setenv("TERM", "dumb", 1); });
-  EXPECT_EQ(session.waitExit(), 2);
-  std::string text = session.screenText();
-  EXPECT_NE(
-      text.find("ponder: TERM=dumb cannot move the cursor (cup) or clear the screen (clear)\n"),
-      std::string::npos)
-      << text;
-  EXPECT_FALSE(std::filesystem::exists(listing));
+TEST_F(TerminalControl, RefusesATerminalTypeItCannotDrawOnAndPointsToPlainLines) {
+  // A glass teletype that knows no cursor addressing, compiled for the test.
+  std::filesystem::path terminfo = dir / "terminfo";
+  std::ofstream(dir / "glass.src") << "glass|a glass teletype,\n\tam, cols#80, lines#24, bel=^G, "
+                                      "cr=\\r, cud1=\\n, ind=\\n,\n";
+  std::string compile = "tic -o '" + terminfo.string() + "' '" + (dir / "glass.src").string() + "'";
+  ASSERT_EQ(std::system(compile.c_str()), 0);
+  struct Case {
+    std::function<void()> environment;
+    std::string message;
+  } cases[] = {
+      {[&] {
+         setenv("TERMINFO", terminfo.c_str(), 1);
+         setenv("TERM", "glass", 1);
+       },
+       "ponder: TERM=glass cannot move the cursor (cup) or clear the screen (clear); try --plain"},
+      {[] { setenv("TERM", "no-such-terminal", 1); },
+       "ponder: this terminal type is not known (TERM=no-such-terminal); try --plain"},
+      {[] { unsetenv("TERM"); },
+       "ponder: this terminal type is not known (TERM is not set); try --plain"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    PtySession session(args(), 24, 80, c.environment);
+    EXPECT_EQ(session.waitExit(), 2);
+    EXPECT_NE(session.output().find(c.message + "\r\n"), std::string::npos) << session.output();
+    EXPECT_FALSE(std::filesystem::exists(listing));
+  }
 }
 
 TEST_F(TerminalControl, LettersBeyondAsciiInAUtf8Locale) {

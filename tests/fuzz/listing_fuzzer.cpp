@@ -21,10 +21,8 @@ using namespace ponder::listing;
 struct EveryRenderer : PageSink {
   EveryRenderer(std::FILE* pdfOut)
       : text(textOut, TextOptions{"<b>", "</b>"}),
-        html(htmlOut, HtmlOptions{"fuzz", Paper::kGreenbar}),
-        pdf(pdfOut, Paper::kGreenbar) {
-    html.begin();
-  }
+        html(htmlOut, HtmlOptions{Paper::kGreenbar}),
+        pdf(pdfOut, Paper::kGreenbar) {}
   void page(const Page& page) override {
     text.page(page);
     html.page(page);
@@ -73,6 +71,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::fclose(devNull);
 
   // The one-call HTML document of the web edition.
-  renderHtmlDocument(bytes, "fuzz");
+  renderHtmlDocument(bytes);
   return 0;
 }

@@ -14,11 +14,14 @@ std::size_t count(const std::string& text, std::string_view what) {
 }
 
 TEST(HtmlRenderer, OneSelfContainedDocumentWithThePages) {
-  std::string html = renderHtmlDocument(fixture("conversation.prn"), "Talk <of> \"today\" & more");
+  std::string html = renderHtmlDocument(fixture("conversation.prn"));
   EXPECT_EQ(html.rfind("<!DOCTYPE html>\n", 0), 0u);
-  EXPECT_NE(html.find("<title>Talk &lt;of&gt; &quot;today&quot; &amp; more</title>"),
-            std::string::npos);
+  // Named by the date line at the end of the conversation, three pages on.
+  EXPECT_NE(html.find("<title>ponder's listing, 12-22-2026 09:30 am</title>"), std::string::npos);
   EXPECT_NE(html.find("@page { size: 8.5in 11in; margin: 0; }"), std::string::npos);
+  // On a narrow screen the sheet is scaled to fit; printed, it keeps its size.
+  EXPECT_NE(html.find("<meta name=\"viewport\" content=\"width=device-width"), std::string::npos);
+  EXPECT_NE(html.find("@media screen and (max-width: 8.75in)"), std::string::npos);
   EXPECT_NE(html.find("@media print"), std::string::npos);
   for (std::string_view outside : {"<script", "http:", "https:", "url(", "<link", "@import"})
     EXPECT_EQ(html.find(outside), std::string::npos) << outside;
@@ -36,8 +39,7 @@ TEST(HtmlRenderer, OneSelfContainedDocumentWithThePages) {
 
 TEST(HtmlRenderer, StylesPositionsAndPaper) {
   std::string out;
-  HtmlRenderer renderer(out, HtmlOptions{"t", Paper::kGreenbar});
-  renderer.begin();
+  HtmlRenderer renderer(out, HtmlOptions{Paper::kGreenbar});
   Reader reader(renderer);
   reader.feed(
       "\x1b"
@@ -45,7 +47,9 @@ TEST(HtmlRenderer, StylesPositionsAndPaper) {
       "5\x1b-1&\x1b-0\r\n\x0f"
       "c\x12\x0e"
       "W\x14\x1b"
-      "3\x05\n  x\r\n");
+      "3\x05\n  x\r\n\x1b"
+      "E\x1bGeg\x1bHe\x1b"
+      "Fx\r\n");
   reader.finish();
   renderer.end();
   EXPECT_NE(out.find("<body class=\"greenbar\">"), std::string::npos);
@@ -60,6 +64,35 @@ TEST(HtmlRenderer, StylesPositionsAndPaper) {
   EXPECT_NE(out.find("<div style=\"top:13.67pt\"><span style=\"left:32.4pt\">x</span></div>"),
             std::string::npos)
       << out;
+  // Emphasis is bold; double strike is a mode of its own.
+  EXPECT_NE(out.find("<span class=\"e g\" style=\"left:18pt\">eg</span>"
+                     "<span class=\"e\" style=\"left:32.4pt\">e</span>"
+                     "<span style=\"left:39.6pt\">x</span>"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("<title>ponder's listing</title>"), std::string::npos);
+}
+
+TEST(ListingTitle, NamedByPondersDateLine) {
+  struct Case {
+    std::string_view text;
+    std::string_view date;
+  } cases[] = {
+      {"    Date  12-22-2026   09:30 am", "12-22-2026 09:30 am"},
+      {"    Date  03-07-2001    1:07 pm  ", "03-07-2001 1:07 pm"},
+      {"    Date  03-07-2001   13:07", ""},
+      {"    Date  3-7-2001   09:30 am", ""},
+      {"    Date 12-22-2026 09:30 am", ""},
+      {"    Date  12-22-2026   09:30 am and more", ""},
+      {"    What does this date hold for you?", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(dateOfDateLine(c.text), c.date) << c.text;
+
+  // Only ponder's own line, emphasised, names the listing, not a reply like it.
+  EXPECT_NE(renderHtmlDocument("\x1b"
+                               "F    Date  12-22-2026   09:30 am\r\n")
+                .find("<title>ponder's listing</title>"),
+            std::string::npos);
 }
 
 }  // namespace

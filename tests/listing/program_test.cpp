@@ -7,7 +7,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdlib>
+#include <filesystem>
 
 #include "listing_fixture.h"
 
@@ -42,7 +45,21 @@ TEST(Program, Options) {
        "",
        "ponder-listing: invalid argument 'sometimes' for '--color' (auto, always or never)\n" +
            kTry},
-      {{"-o"}, 2, "", "ponder-listing: option '-o' requires an argument\n" + kTry},
+      {{"-o"}, 2, "", "ponder-listing: option requires an argument -- 'o'\n" + kTry},
+      {{"--output="}, 2, "", "ponder-listing: option '-o' needs a file name\n" + kTry},
+      // Options that would change nothing in the output asked for.
+      {{"--paper=greenbar", "talk.prn"},
+       2,
+       "",
+       "ponder-listing: --paper applies to --html and --pdf only, not to text\n" + kTry},
+      {{"--html", "--color=always"},
+       2,
+       "",
+       "ponder-listing: --color applies to text only, not to --html\n" + kTry},
+      {{"--color=never", "--pdf", "-o", "talk.pdf"},
+       2,
+       "",
+       "ponder-listing: --color applies to text only, not to --pdf\n" + kTry},
       {{"--pdf"}, 2, "", "ponder-listing: --pdf needs an output file: -o OUT\n" + kTry},
       {{"--html", "--pdf"},
        2,
@@ -211,6 +228,15 @@ int pageCount(const std::string& pdf) {
   return at == std::string::npos ? -1 : std::atoi(info.out.c_str() + at + 6);
 }
 
+// A field of what pdfinfo tells of `pdf`, blanks around it taken off.
+std::string pdfInfo(const std::string& pdf, const std::string& field) {
+  const std::string info = "\n" + runShell("pdfinfo " + shellQuoted(pdf)).out;
+  auto at = info.find("\n" + field + ":");
+  if (at == std::string::npos) return "(no " + field + ")";
+  at = info.find_first_not_of(' ', at + field.size() + 2);
+  return info.substr(at, info.find('\n', at) - at);
+}
+
 struct PageCounter : PageSink {
   void page(const Page&) override { ++pages; }
   int pages = 0;
@@ -241,6 +267,10 @@ TEST(Program, PdfReadsBackAsTheText) {
   reader.finish();
   EXPECT_EQ(counter.pages, 3);
   EXPECT_EQ(pageCount(pdf), 6);
+
+  // Named as the HTML page is, by the first conversation's date line.
+  EXPECT_EQ(pdfInfo(pdf, "Title"), "ponder's listing, 12-22-2026 09:30 am");
+  EXPECT_EQ(pdfInfo(pdf, "Creator"), "ponder-listing 1.0.0");
 }
 
 // The grey levels of a page rendered by pdftoppm: width, height, pixels.
@@ -253,11 +283,8 @@ struct Gray {
   }
 };
 
-Gray grayImage(const std::string& pdf, int dpi) {
-  const std::string base = pdf + "-image";
-  runShell("pdftoppm -gray -singlefile -r " + std::to_string(dpi) + " " + shellQuoted(pdf) + " " +
-           shellQuoted(base));
-  std::string data = readFile(base + ".pgm");
+Gray grayFile(const std::string& pgm) {
+  std::string data = readFile(pgm);
   Gray image;
   int maxValue = 0;
   int consumed = 0;
@@ -268,31 +295,100 @@ Gray grayImage(const std::string& pdf, int dpi) {
   return image;
 }
 
-TEST(Program, EmphasisedRowsPrintDarker) {
-  const std::string prn = temp("bold.prn");
-  std::ofstream(prn, std::ios::binary) << "\x1b@\x1b"
-                                          "F    The same words twice over\r\n"
+// The first page of `pdf` as pdftoppm renders it at `dpi`.
+Gray grayImage(const std::string& pdf, int dpi) {
+  const std::string base = pdf + "-image";
+  runShell("pdftoppm -gray -singlefile -r " + std::to_string(dpi) + " " + shellQuoted(pdf) + " " +
+           shellQuoted(base));
+  return grayFile(base + ".pgm");
+}
+
+// ponder's lines, emphasised, read as bold on screen and on paper: at 100
+// dpi a character of ponder's carries at least 1.4 times the ink of one of
+// the user's, over the lines of the first page of a real conversation.
+TEST(Program, EmphasisedLinesReadAsBold) {
+  struct Row {
+    int y;
+    bool emphasised;
+    int characters;
+  };
+  struct Rows : PageSink {
+    void page(const Page& page) override {
+      if (page.number != 1) return;
+      margin = page.topMargin();
+      for (const Line& line : page.lines) {
+        if (!line.ink) continue;
+        Row row{line.y, false, 0};
+        for (auto i = line.spanBegin; i < line.spanEnd; ++i) {
+          for (char c : page.textOf(page.spans[i])) row.characters += c != ' ';
+          if (page.spans[i].style & kEmphasised) row.emphasised = true;
+        }
+        rows.push_back(row);
+      }
+    }
+    int margin = 0;
+    std::vector<Row> rows;
+  } model;
+  Reader reader(model);
+  reader.feed(fixture("conversation.prn"));
+  reader.finish();
+
+  const std::string pdf = temp("bold.pdf");
+  ASSERT_EQ(runListing({"--pdf", "-o", pdf, fixturePath("conversation.prn")}).status, 0);
+  const int dpi = 100;
+  const std::string base = pdf + "-page";
+  runShell("pdftoppm -gray -f 1 -l 1 -singlefile -r " + std::to_string(dpi) + " " +
+           shellQuoted(pdf) + " " + shellQuoted(base));
+  Gray image = grayFile(base + ".pgm");
+  ASSERT_EQ(image.width, 850);
+  double ink[2] = {0, 0};  // per character: the user's, ponder's
+  int lines[2] = {0, 0};
+  for (const Row& row : model.rows) {
+    long sum = 0;
+    const int top = (model.margin + row.y) * dpi / kUnitsPerInchY;
+    const int bottom = (model.margin + row.y + kLineHeight) * dpi / kUnitsPerInchY;
+    for (int y = top; y < bottom && y < image.height; ++y)
+      for (int x = 0; x < image.width; ++x) sum += 255 - image.at(x, y);
+    ink[row.emphasised] += static_cast<double>(sum) / row.characters;
+    ++lines[row.emphasised];
+  }
+  ASSERT_GT(lines[0], 5);
+  ASSERT_GT(lines[1], 5);
+  const double user = ink[0] / lines[0], ponder = ink[1] / lines[1];
+  EXPECT_GE(ponder, 1.4 * user) << "ponder " << ponder << ", user " << user;
+}
+
+// Double strike is a mode of its own, darker than plain print and not the
+// same as emphasis; pdftotext reads each character of every mode once.
+TEST(Program, PrintModesStayDistinct) {
+  const std::string prn = temp("modes.prn");
+  std::ofstream(prn, std::ios::binary) << "\x1b@    The same words twice over\r\n"
+                                       << "\x1b"
+                                          "E    The same words twice over\r\n"
+                                       << "\x1b"
+                                          "F\x1bG    The same words twice over\r\n"
                                        << "\x1b"
                                           "E    The same words twice over\r\n";
-  const std::string pdf = temp("bold.pdf");
+  const std::string pdf = temp("modes.pdf");
   ASSERT_EQ(runListing({"--pdf", "-o", pdf, prn}).status, 0);
-  ASSERT_EQ(pageCount(pdf), 1);
   const int dpi = 144;
   Gray image = grayImage(pdf, dpi);
   ASSERT_EQ(image.width, 1224);
-  ASSERT_EQ(image.pixels.size(), static_cast<std::size_t>(image.width * image.height));
-  // Ink in each line of 1/6 inch: the first plain, the second emphasised.
   auto ink = [&](int line) {
     long sum = 0;
     for (int y = line * dpi / 6; y < (line + 1) * dpi / 6; ++y)
       for (int x = 0; x < image.width; ++x) sum += 255 - image.at(x, y);
     return sum;
   };
-  long plain = ink(0);
-  long bold = ink(1);
-  EXPECT_GT(plain, 0);
-  EXPECT_GT(bold, plain * 12 / 10) << "plain " << plain << ", bold " << bold;
-  EXPECT_EQ(ink(2), 0);
+  const long plain = ink(0), emphasised = ink(1), doubleStruck = ink(2), both = ink(3);
+  EXPECT_GT(doubleStruck, plain * 11 / 10);
+  EXPECT_NE(doubleStruck, emphasised);
+  EXPECT_GT(both, emphasised);
+  EXPECT_EQ(ink(4), 0);
+  ProgramRun text = runShell("pdftotext " + shellQuoted(pdf) + " -");
+  std::string once;
+  for (int i = 0; i < 4; ++i) once += "The same words twice over\n";
+  EXPECT_EQ(printedLines(text.out, 0), printedLines(once, 0));
 }
 
 TEST(Program, GreenbarPaper) {
@@ -331,9 +427,124 @@ TEST(Program, HtmlDocument) {
       runListing({"--html", "--paper=greenbar", "-o", out, fixturePath("conversation.prn")});
   ASSERT_EQ(run.status, 0) << run.err;
   std::string html = readFile(out);
-  EXPECT_NE(html.find("<title>conversation.prn</title>"), std::string::npos);
+  EXPECT_NE(html.find("<title>ponder's listing, 12-22-2026 09:30 am</title>"), std::string::npos);
   EXPECT_NE(html.find("<body class=\"greenbar\">"), std::string::npos);
   EXPECT_NE(html.find("Thank you for listening</span>"), std::string::npos);
+}
+
+class ProgramFiles : public test::ScratchTest {
+ protected:
+  std::string path(std::string_view name) const { return (dir / name).string(); }
+  // The names in the scratch folder, hidden ones included.
+  std::vector<std::string> names() const {
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+      found.push_back(entry.path().filename().string());
+    std::sort(found.begin(), found.end());
+    return found;
+  }
+};
+
+// Runs of blank pages are kept to one in the pages (text shows no blank
+// pages at all): half a million form feeds make a few kilobytes.
+TEST_F(ProgramFiles, BlankPagesInARowAreKeptToOne) {
+  const std::string feeds = path("feeds.prn");
+  std::ofstream(feeds, std::ios::binary) << std::string(500000, '\f');
+  for (std::string format : {"", "--html", "--pdf"}) {
+    SCOPED_TRACE(format);
+    const std::string out = path("feeds.out");
+    ProgramRun run = runShell(shellQuoted(PONDER_LISTING_BINARY) + " " + format + " -o " +
+                              shellQuoted(out) + " " + shellQuoted(feeds));
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_LT(readFile(out).size(), 8000u);
+    if (format.empty()) {
+      EXPECT_EQ(run.err, "");
+      EXPECT_EQ(readFile(out), "");
+    } else {
+      EXPECT_EQ(run.err, "ponder-listing: " + feeds +
+                             ": 499999 blank pages following a blank page were left out\n");
+    }
+  }
+  EXPECT_EQ(pageCount(path("feeds.out")), 1);
+
+  // A sheet fed on purpose between two conversations stays.
+  const std::string conversation = fixture("conversation.prn");
+  const std::string two = path("two.prn");
+  std::ofstream(two, std::ios::binary) << conversation << "\f" << conversation;
+  ASSERT_EQ(runListing({"--pdf", "-o", path("two.pdf"), two}).status, 0);
+  EXPECT_EQ(pageCount(path("two.pdf")), 7);
+  ProgramRun html = runListing({"--html", two});
+  EXPECT_EQ(html.err, "");
+  std::size_t pages = 0;
+  for (auto at = html.out.find("<div class=\"page\""); at != std::string::npos;
+       at = html.out.find("<div class=\"page\"", at + 1))
+    ++pages;
+  EXPECT_EQ(pages, 7u);
+}
+
+// The output appears under its name only when it is complete: past the
+// file-size limit, as on a full disk, nothing is left but the message.
+TEST_F(ProgramFiles, FileSizeLimitLeavesNoPartialFile) {
+  const std::string conversation = fixture("conversation.prn");
+  const std::string listing = path("long.prn");
+  std::ofstream out(listing, std::ios::binary);
+  for (int i = 0; i < 40; ++i) out << conversation;
+  out.close();
+  for (std::string format : {"", "--html", "--pdf"}) {
+    SCOPED_TRACE(format);
+    ProgramRun run =
+        runShell("sh -c " +
+                 shellQuoted("ulimit -f 10; " + shellQuoted(PONDER_LISTING_BINARY) + " " + format +
+                             " -o " + shellQuoted(path("out")) + " " + shellQuoted(listing)));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(run.err.starts_with("ponder-listing: " + path("out") + ": ")) << run.err;
+    EXPECT_NE(run.err.find("File too large"), std::string::npos) << run.err;
+    EXPECT_EQ(names(), std::vector<std::string>{"long.prn"});
+  }
+
+  // A file replaced keeps its permissions, and one that is new is private.
+  const std::string kept = path("kept.txt");
+  std::ofstream(kept) << "old";
+  ::chmod(kept.c_str(), 0640);
+  ASSERT_EQ(runListing({"-o", kept, fixturePath("conversation.prn")}).status, 0);
+  EXPECT_EQ(readFile(kept), fixture("conversation.txt"));
+  struct stat info {};
+  ASSERT_EQ(::stat(kept.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0640u);
+}
+
+// A signal while the output is being written leaves no file behind.
+TEST_F(ProgramFiles, SignalLeavesNoPartialFile) {
+  for (std::string format : {"--html", "--pdf"}) {
+    SCOPED_TRACE(format);
+    int input[2];
+    ASSERT_EQ(::pipe(input), 0);
+    const std::string out = path("talk.out");
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ::dup2(input[0], 0);
+      ::close(input[0]);
+      ::close(input[1]);
+      execl(PONDER_LISTING_BINARY, PONDER_LISTING_BINARY, format.c_str(), "-o", out.c_str(),
+            nullptr);
+      _exit(127);
+    }
+    ::close(input[0]);
+    const std::string listing = fixture("conversation.prn");
+    ASSERT_EQ(::write(input[1], listing.data(), listing.size()),
+              static_cast<ssize_t>(listing.size()));
+    // The program is at work once its temporary file is there.
+    for (int i = 0; i < 1000 && names().empty(); ++i) ::usleep(10000);
+    ASSERT_EQ(names().size(), 1u);
+    EXPECT_NE(names()[0], "talk.out");
+    ::kill(pid, SIGTERM);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ::close(input[1]);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    EXPECT_EQ(names(), std::vector<std::string>{});
+  }
 }
 
 }  // namespace

@@ -46,8 +46,9 @@ dpkg-deb -x "$deb" "$stage/extracted"
 dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sort >"$stage/packaged.list"
 diff -u "$stage/installed.list" "$stage/packaged.list" ||
   fail "the package does not hold exactly what is installed"
-for file in ./usr/bin/ponder ./usr/bin/ponder-listing ./usr/share/man/man6/ponder.6.gz \
-  ./usr/share/man/man1/ponder-listing.1.gz ./usr/share/doc/ponder/copyright; do
+for file in ./usr/bin/ponder ./usr/bin/ponder-listing ./usr/lib/ponder/ponder-listing-pdf \
+  ./usr/share/man/man6/ponder.6.gz ./usr/share/man/man1/ponder-listing.1.gz \
+  ./usr/share/doc/ponder/copyright; do
   grep -qx "$file" "$stage/packaged.list" || fail "$file is missing"
 done
 for page in "$stage/installed"/usr/share/man/*/*; do
@@ -77,6 +78,9 @@ sed '1,/^Copyright/d' "$srcdir/LICENSE" | sed '/./,$!d' | cmp -s - "$stage/licen
   fail "the packaged program does not give its version"
 [ "$("$stage/extracted/usr/bin/ponder-listing" --version)" = "ponder-listing $(field Version)" ] ||
   fail "the packaged ponder-listing does not give its version"
+# --pdf runs the PDF writer the package holds, found from ponder-listing itself.
+printf 'x\r\n' | "$stage/extracted/usr/bin/ponder-listing" --pdf -o "$stage/x.pdf" &&
+  [ "$(head -c 5 "$stage/x.pdf")" = "%PDF-" ] || fail "the packaged ponder-listing --pdf fails"
 
 # Debian's own checker: errors and warnings fail (an override in the package
 # gives its reason in the line above it); information is shown.

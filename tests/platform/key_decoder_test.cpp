@@ -42,7 +42,10 @@ TEST(KeyDecoder, DecodesTerminalBytesIntoPcKeys) {
       // the code page lacks (emoji, the euro sign) and broken bytes are left
       // out, and the rest of the input still comes through.
       {"caf\xc3\xa9 \xc3\x89", "c|a|f|\x82| |\x90|"},
-      {"a\xf0\x9f\x98\x80" "b\xe2\x82\xac" "c", "a|b|c|"},
+      {"a\xf0\x9f\x98\x80"
+       "b\xe2\x82\xac"
+       "c",
+       "a|b|c|"},
       {"\xc3x\xa9y\xe9", "x|y|"},
   };
   for (const auto& c : cases) EXPECT_EQ(decodeAll(c.bytes), c.keys) << c.bytes;

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "hosts/memory/memory_platform.h"
+#include "platform/errors.h"
 #include "platform/random.h"
 #include "platform/text.h"
 
@@ -111,6 +114,18 @@ TEST(MemoryPlatform, ClockDrivesKeysTimerAndDate) {
   EXPECT_EQ(platform.waitKey(platform.now() + 1.0), "");
   EXPECT_EQ(platform.waitKey(kForever), "a");
   EXPECT_DOUBLE_EQ(platform.now(), 3.0);
+}
+
+TEST(MemoryPlatform, TimerTicksWhileWaitingForAKey) {
+  MemoryPlatform platform;
+  std::vector<double> ticks;
+  platform.startTimer([&] { ticks.push_back(platform.now()); });
+  platform.pressKey("a", 2.5);
+  EXPECT_EQ(platform.waitKey(kForever), "a");
+  EXPECT_EQ(ticks, (std::vector<double>{1.0, 2.0}));
+  EXPECT_DOUBLE_EQ(platform.now(), 2.5);
+  EXPECT_DOUBLE_EQ(platform.sleptSeconds(), 0.0);
+  EXPECT_THROW(platform.waitKey(kForever), ProgramExit);  // the script has ended
 }
 
 }  // namespace

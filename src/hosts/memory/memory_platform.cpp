@@ -1,5 +1,6 @@
 #include "hosts/memory/memory_platform.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -80,34 +81,29 @@ void MemoryPlatform::discardTypedKeys() {
   }
 }
 
-std::string MemoryPlatform::waitKey(double deadline) {
+void MemoryPlatform::startWait(double deadline, bool forKey) {
+  if (!forKey) return;
   if (waitStart_ < 0 && observer_) observer_(*this);
-  if (keys_.empty()) {
-    if (std::isinf(deadline)) throw ProgramExit(1, "end of scripted input");
-    now_ = std::max(now_, deadline);
-    return {};
-  }
-  if (waitStart_ < 0) waitStart_ = now_;
-  double due = waitStart_ + keys_.front().delay;
-  if (due <= deadline) {
-    now_ = std::max(now_, due);
-    return takeKey();
-  }
-  now_ = std::max(now_, deadline);
-  return {};
+  if (waitStart_ < 0 && !keys_.empty()) waitStart_ = now_;
+  waitDeadline_ = deadline;
 }
 
-void MemoryPlatform::sleepUntil(double deadline) {
-  double target = deadline;
-  bool tick = timerHandler_ && timerDue_ <= deadline;
-  if (tick) target = timerDue_;
-  if (target > now_) {
-    slept_ += target - now_;
-    now_ = target;
+std::string MemoryPlatform::readyKey(bool forKey) {
+  if (!forKey || keys_.empty()) return {};
+  if (waitStart_ < 0) waitStart_ = now_;
+  return now_ >= waitStart_ + keys_.front().delay ? takeKey() : std::string();
+}
+
+void MemoryPlatform::block(double wake, bool forKey) {
+  if (forKey) {
+    if (keys_.empty() && std::isinf(waitDeadline_)) throw ProgramExit(1, "end of scripted input");
+    if (!keys_.empty()) wake = std::min(wake, waitStart_ + keys_.front().delay);
+    now_ = std::max(now_, wake);
+    return;
   }
-  if (tick) {
-    timerDue_ += 1.0;
-    timerHandler_();
+  if (wake > now_) {
+    slept_ += wake - now_;
+    now_ = wake;
   }
 }
 
@@ -136,11 +132,6 @@ std::string MemoryPlatform::timeText() {
   char text[48];
   std::snprintf(text, sizeof text, "%02ld:%02ld:%02ld", total / 3600, total / 60 % 60, total % 60);
   return text;
-}
-
-void MemoryPlatform::startTimer(std::function<void()> handler) {
-  timerHandler_ = std::move(handler);
-  timerDue_ = now_ + 1.0;
 }
 
 }  // namespace ponder

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/platform.h"
+#include "platform/waiting_platform.h"
 
 namespace ponder {
 
@@ -35,7 +35,7 @@ class MemoryPrinterPort : public PrinterPort {
   int newListings_ = 0;
 };
 
-class MemoryPlatform : public Platform {
+class MemoryPlatform : public WaitingPlatform {
  public:
   MemoryPlatform();
 
@@ -55,20 +55,24 @@ class MemoryPlatform : public Platform {
 
   MemoryPrinterPort& printerPort() { return *printerPort_; }
   double sleptSeconds() const { return slept_; }
-  bool timerRunning() const { return static_cast<bool>(timerHandler_); }
 
   Screen& screen() override { return screen_; }
   Printer& printer() override { return printer_; }
   // Drops the keys typed ahead (queued with no delay); keys due later stay.
   void discardTypedKeys() override;
-  std::string waitKey(double deadline) override;
   double now() override { return now_; }
-  void sleepUntil(double deadline) override;
   std::string dateText() override;
   std::string timeText() override;
   double secondsSinceMidnight() override;
-  void startTimer(std::function<void()> handler) override;
-  void stopTimer() override { timerHandler_ = nullptr; }
+
+ protected:
+  // A key is ready once its delay has passed since the wait for it began. The
+  // clock moves on to the wake-up or the next key, whichever comes first; a
+  // wait for a key with no deadline and nothing left in the script ends the
+  // program, as a closed keyboard does.
+  void startWait(double deadline, bool forKey) override;
+  std::string readyKey(bool forKey) override;
+  void block(double wake, bool forKey) override;
 
  private:
   struct ScriptedKey {
@@ -81,13 +85,12 @@ class MemoryPlatform : public Platform {
   MemoryPrinterPort* printerPort_;
   Printer printer_;
   std::deque<ScriptedKey> keys_;
-  double waitStart_ = -1;  // when the program began waiting for the next key
+  double waitStart_ = -1;    // when the program began waiting for the next key
+  double waitDeadline_ = 0;  // the deadline of the wait for a key under way
   double now_ = 0;
   double slept_ = 0;
   long wallDays_ = 0;             // days since 1970-01-01 at monotonic 0
   double wallSecondsAtZero_ = 0;  // seconds since midnight at monotonic 0
-  std::function<void()> timerHandler_;
-  double timerDue_ = 0;
   std::function<void(MemoryPlatform&)> observer_;
 };
 

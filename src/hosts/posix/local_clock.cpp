@@ -1,6 +1,8 @@
 #include "hosts/posix/local_clock.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <ctime>
 
 namespace ponder {
@@ -38,6 +40,15 @@ double localSecondsSinceMidnight() {
 double steadySeconds() {
   using namespace std::chrono;
   return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+timespec timespecOf(double seconds) {
+  seconds = std::max(0.0, seconds);
+  double whole = std::floor(seconds);
+  timespec t{};
+  t.tv_sec = static_cast<time_t>(whole);
+  t.tv_nsec = std::min(999999999L, static_cast<long>((seconds - whole) * 1e9));
+  return t;
 }
 
 }  // namespace ponder

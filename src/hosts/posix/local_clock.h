@@ -3,6 +3,8 @@
 // platforms that read the C library's clock (the terminal and the browser),
 // and the host's monotonic clock.
 
+#include <time.h>
+
 #include <string>
 
 namespace ponder {
@@ -15,5 +17,8 @@ double localSecondsSinceMidnight();
 
 // Seconds on the monotonic clock, which no change of the wall clock moves.
 double steadySeconds();
+
+// `seconds` (none below 0) as the system's waits take them.
+timespec timespecOf(double seconds);
 
 }  // namespace ponder

@@ -84,6 +84,28 @@ struct sigaction faultAction() {
 
 }  // namespace
 
+std::vector<int> terminatingSignals() {
+  std::vector<int> numbers = {SIGHUP,    SIGINT,  SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2,  SIGALRM,
+                              SIGVTALRM, SIGPROF, SIGXCPU, SIGIO,   SIGPWR,  SIGSTKFLT};
+  for (int number = SIGRTMIN; number <= SIGRTMAX; ++number) numbers.push_back(number);
+  return numbers;
+}
+
+void ignoreWriteSignals() {
+  signal(SIGPIPE, SIG_IGN);
+  signal(SIGXFSZ, SIG_IGN);
+}
+
+void endBySignal(int number) {
+  signal(number, SIG_DFL);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, number);
+  pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+  raise(number);
+  _exit(128 + number);  // the default action of every signal passed here ends the program
+}
+
 SignalFlags::SignalFlags(const std::vector<int>& caught) : caught_(caught) {
   if (gInUse) throw std::logic_error("only one SignalFlags at a time");
   int fds[2];
@@ -142,6 +164,12 @@ std::uint32_t SignalFlags::caughtAt(int signal) const {
 
 std::uint32_t SignalFlags::take(int signal) {
   return gState.caught[signal].exchange(0);
+}
+
+int SignalFlags::endingSignal() const {
+  for (int number : terminatingSignals())
+    if (caughtAt(number) != 0) return number;
+  return 0;
 }
 
 void SignalFlags::useDefault(int signal) {

@@ -16,6 +16,17 @@
 
 namespace ponder {
 
+// The signals whose default action ends the program. A host catches them and
+// ends the program by the one caught once its terminal is restored.
+std::vector<int> terminatingSignals();
+
+// Ignores SIGPIPE and SIGXFSZ, so that a gone spooler or reader and a full
+// file are write errors that the writer reports.
+void ignoreWriteSignals();
+
+// Ends the program by `number`'s default action, as if it had never been caught.
+[[noreturn]] void endBySignal(int number);
+
 class SignalFlags {
  public:
   // Catches `caught` and the faults from now on; throws std::system_error
@@ -33,6 +44,9 @@ class SignalFlags {
   // none); arrival numbers grow, so they tell which of two came last.
   std::uint32_t caughtAt(int signal) const;
   std::uint32_t take(int signal);
+
+  // The first of terminatingSignals() caught, 0 when none.
+  int endingSignal() const;
 
   // Lets `signal` take its default action for a moment (to stop on SIGTSTP
   // as the shell expects), then catches it again.

@@ -2,7 +2,6 @@
 
 #include <curses.h>
 #include <fcntl.h>
-#include <langinfo.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -19,9 +18,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <cwchar>
 
 #include "hosts/posix/local_clock.h"
+#include "hosts/posix/locale_charset.h"
 #include "hosts/terminal/device_printer_port.h"
 #include "hosts/terminal/standard_error.h"
 #include "platform/cp437.h"
@@ -39,21 +38,11 @@ constexpr double kLeavingWriteSeconds = 2.0;
 // How long the lines about the listing may wait when a signal ends the program.
 constexpr double kSignalSayingSeconds = 0.5;
 
-// The signals whose default action ends the program; they end it here too,
-// once the terminal is restored. SIGPIPE and SIGXFSZ are ignored instead, so
-// that a gone spooler and a full file are write errors the printer reports.
-std::vector<int> terminatingSignals() {
-  std::vector<int> numbers = {SIGHUP,    SIGINT,  SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2,  SIGALRM,
-                              SIGVTALRM, SIGPROF, SIGXCPU, SIGIO,   SIGPWR,  SIGSTKFLT};
-  for (int number = SIGRTMIN; number <= SIGRTMAX; ++number) numbers.push_back(number);
-  return numbers;
-}
-
+// The signals that end the program, and those of job control and resizing.
 std::vector<int> caughtSignals() {
   std::vector<int> numbers = terminatingSignals();
   for (int number : {SIGWINCH, SIGTSTP, SIGCONT}) numbers.push_back(number);
-  signal(SIGPIPE, SIG_IGN);
-  signal(SIGXFSZ, SIG_IGN);
+  ignoreWriteSignals();
   return numbers;
 }
 
@@ -82,18 +71,6 @@ std::vector<KeySequence> keySequences() {
   }
   for (auto& entry : KeyDecoder::standardKeySequences()) table.push_back(std::move(entry));
   return table;
-}
-
-// What the terminal sends beyond ASCII, by the locale's character set.
-InputCharset localeCharset() {
-  InputCharset charset;
-  charset.utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-  for (int byte = 0x80; byte <= 0xff && !charset.utf8; ++byte) {
-    std::wint_t c = std::btowc(byte);
-    charset.high[static_cast<std::size_t>(byte - 0x80)] =
-        static_cast<std::int16_t>(c == WEOF ? -1 : unicodeToCp437(static_cast<char32_t>(c)));
-  }
-  return charset;
 }
 
 double escapeDelay() {
@@ -139,15 +116,6 @@ int openOutput() {
   return fd;
 }
 
-timespec timespecOf(double seconds) {
-  seconds = std::max(0.0, seconds);
-  double whole = std::floor(seconds);
-  timespec t{};
-  t.tv_sec = static_cast<time_t>(whole);
-  t.tv_nsec = std::min(999999999L, static_cast<long>((seconds - whole) * 1e9));
-  return t;
-}
-
 }  // namespace
 
 TerminalPlatform::TerminalPlatform(const ListingDestination& printer, ListingReport& report,
@@ -187,19 +155,12 @@ TerminalPlatform::~TerminalPlatform() {
   if (int number = endingSignal(); number != 0) {
     std::fflush(nullptr);
     if (lastWords_) sayOnStandardError(lastWords_(), kSignalSayingSeconds);
-    signal(number, SIG_DFL);
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, number);
-    pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
-    raise(number);
+    endBySignal(number);
   }
 }
 
 int TerminalPlatform::endingSignal() const {
-  for (int number : terminatingSignals())
-    if (signals_.caughtAt(number) != 0) return number;
-  return 0;
+  return signals_.endingSignal();
 }
 
 void TerminalPlatform::endIfSignalled() {
@@ -332,27 +293,21 @@ void TerminalPlatform::readInput() {
   throw ProgramExit(1, "the terminal has closed");
 }
 
-std::string TerminalPlatform::waitFor(double deadline, bool forKey) {
+void TerminalPlatform::startWait(double, bool) {
   present();
-  for (;;) {
-    // Signals are acted on by their flags, whatever woke the wait.
-    actOnSignals();
-    if (forKey) {
-      bool timedOut = now() - lastInputAt_ >= escapeDelay_;
-      if (std::string key = decoder_.next(timedOut); !key.empty()) return key;
-    }
-    double current = now();
-    if (timerHandler_ && current >= timerDue_) {
-      timerDue_ += 1.0;
-      timerHandler_();
-      if (!forKey) return {};
-    }
-    if (current >= deadline) return {};
-    double wake = deadline;
-    if (timerHandler_) wake = std::min(wake, timerDue_);
-    if (forKey && decoder_.waitingForSequence()) wake = std::min(wake, lastInputAt_ + escapeDelay_);
-    if (waitForInput(wake)) readInput();
-  }
+}
+
+std::string TerminalPlatform::readyKey(bool forKey) {
+  // Signals are acted on by their flags, whatever woke the wait.
+  actOnSignals();
+  if (!forKey) return {};
+  bool timedOut = now() - lastInputAt_ >= escapeDelay_;
+  return decoder_.next(timedOut);
+}
+
+void TerminalPlatform::block(double wake, bool forKey) {
+  if (forKey && decoder_.waitingForSequence()) wake = std::min(wake, lastInputAt_ + escapeDelay_);
+  if (waitForInput(wake)) readInput();
 }
 
 bool TerminalPlatform::waitForInput(double deadline) {
@@ -385,14 +340,6 @@ void TerminalPlatform::discardTypedKeys() {
   }
 }
 
-std::string TerminalPlatform::waitKey(double deadline) {
-  return waitFor(deadline, true);
-}
-
-void TerminalPlatform::sleepUntil(double deadline) {
-  waitFor(deadline, false);
-}
-
 double TerminalPlatform::now() {
   return steadySeconds();
 }
@@ -407,11 +354,6 @@ std::string TerminalPlatform::timeText() {
 
 double TerminalPlatform::secondsSinceMidnight() {
   return localSecondsSinceMidnight();
-}
-
-void TerminalPlatform::startTimer(std::function<void()> handler) {
-  timerHandler_ = std::move(handler);
-  timerDue_ = now() + 1.0;
 }
 
 }  // namespace ponder

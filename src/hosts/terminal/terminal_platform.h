@@ -16,7 +16,7 @@
 #include "hosts/terminal/signal_flags.h"
 #include "hosts/terminal/terminal_renderer.h"
 #include "platform/key_decoder.h"
-#include "platform/platform.h"
+#include "platform/waiting_platform.h"
 
 namespace ponder {
 
@@ -26,7 +26,7 @@ class TerminalUnsuitable : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-class TerminalPlatform : public Platform {
+class TerminalPlatform : public WaitingPlatform {
  public:
   // Takes over the terminal on standard input and output, taking the
   // character set from the locale (LC_CTYPE). Throws TerminalUnsuitable when
@@ -43,21 +43,20 @@ class TerminalPlatform : public Platform {
   Screen& screen() override { return screen_; }
   Printer& printer() override { return *printer_; }
   void discardTypedKeys() override;
-  std::string waitKey(double deadline) override;
   double now() override;
-  void sleepUntil(double deadline) override;
   std::string dateText() override;
   std::string timeText() override;
   double secondsSinceMidnight() override;
-  void startTimer(std::function<void()> handler) override;
-  void stopTimer() override { timerHandler_ = nullptr; }
 
   // Draws the screen now.
   void present();
 
+ protected:
+  void startWait(double deadline, bool forKey) override;
+  std::string readyKey(bool forKey) override;
+  void block(double wake, bool forKey) override;
+
  private:
-  // Waits until `deadline`, a key (when `forKey`), or a timer tick (when not).
-  std::string waitFor(double deadline, bool forKey);
   // Sleeps until input or a signal comes or the clock reaches `deadline`
   // (to the nanosecond); true when input is waiting.
   bool waitForInput(double deadline);
@@ -92,8 +91,6 @@ class TerminalPlatform : public Platform {
   int columns_ = 80;
   double escapeDelay_ = 0.1;
   double lastInputAt_ = 0;
-  std::function<void()> timerHandler_;
-  double timerDue_ = 0;
 };
 
 }  // namespace ponder

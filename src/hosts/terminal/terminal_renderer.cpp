@@ -58,17 +58,22 @@ std::string TerminalRenderer::glyph(unsigned char byte) {
 
 TerminalRenderer::TerminalRenderer(int fd) {
   int error = 0;
-  if (setupterm(nullptr, fd, &error) != OK)
-    throw std::runtime_error("this terminal type is not known (check TERM)");
+  // Each refusal names the terminal type and the way that works on any terminal.
+  const char* type = std::getenv("TERM");
+  if (setupterm(nullptr, fd, &error) != OK) {
+    std::string which = type == nullptr ? "TERM is not set"
+                        : *type == '\0' ? "TERM is empty"
+                                        : "TERM=" + std::string(type);
+    throw std::runtime_error("this terminal type is not known (" + which + "); try --plain");
+  }
   // One line that names what is missing, as the terminfo entry says.
   std::string missing;
   if (!capability("cup")) missing = "move the cursor (cup)";
   if (!capability("clear"))
     missing += (missing.empty() ? "" : " or ") + std::string("clear the screen (clear)");
-  if (!missing.empty()) {
-    const char* type = std::getenv("TERM");
-    throw std::runtime_error("TERM=" + std::string(type ? type : "") + " cannot " + missing);
-  }
+  if (!missing.empty())
+    throw std::runtime_error("TERM=" + std::string(type ? type : "") + " cannot " + missing +
+                             "; try --plain");
   clearsToEnd_ = capability("el") != nullptr;
   for (int byte = 0; byte < 256; ++byte)
     glyphs_[static_cast<std::size_t>(byte)] = glyph(static_cast<unsigned char>(byte));

@@ -2,6 +2,7 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
@@ -151,36 +152,21 @@ void WebPlatform::serveCommands() {
   }
 }
 
-std::string WebPlatform::waitFor(double deadline, bool forKey) {
+void WebPlatform::startWait(double, bool forKey) {
   present(forKey);
-  for (;;) {
-    serveCommands();
-    if (forKey) {
-      if (std::string key = takeKey(); !key.empty()) return key;
-    }
-    double current = now();
-    if (timerHandler_ && current >= timerDue_) {
-      timerDue_ += 1.0;
-      timerHandler_();
-      if (!forKey) return {};
-    }
-    if (current >= deadline) return {};
-    double wake = deadline;
-    if (timerHandler_) wake = std::min(wake, timerDue_);
-    jsWait(std::isfinite(wake) ? std::max(0.0, wake - current) * 1000.0 : -1.0, forKey);
-  }
+}
+
+std::string WebPlatform::readyKey(bool forKey) {
+  serveCommands();
+  return forKey ? takeKey() : std::string();
+}
+
+void WebPlatform::block(double wake, bool forKey) {
+  jsWait(std::isfinite(wake) ? std::max(0.0, wake - now()) * 1000.0 : -1.0, forKey);
 }
 
 void WebPlatform::discardTypedKeys() {
   jsDiscardKeys();
-}
-
-std::string WebPlatform::waitKey(double deadline) {
-  return waitFor(deadline, true);
-}
-
-void WebPlatform::sleepUntil(double deadline) {
-  waitFor(deadline, false);
 }
 
 double WebPlatform::now() {
@@ -197,11 +183,6 @@ std::string WebPlatform::timeText() {
 
 double WebPlatform::secondsSinceMidnight() {
   return localSecondsSinceMidnight();
-}
-
-void WebPlatform::startTimer(std::function<void()> handler) {
-  timerHandler_ = std::move(handler);
-  timerDue_ = now() + 1.0;
 }
 
 void WebPlatform::awaitTalkAgain(const std::string& message) {

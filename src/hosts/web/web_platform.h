@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/platform.h"
 #include "platform/screen_narrator.h"
+#include "platform/waiting_platform.h"
 
 namespace ponder {
 
@@ -24,7 +24,7 @@ class WebPrinterPort : public PrinterPort {
   void write(std::string_view bytes) override;
 };
 
-class WebPlatform : public Platform {
+class WebPlatform : public WaitingPlatform {
  public:
   // Renders the stored listing bytes as one HTML document for reading.
   using ListingRenderer = std::function<std::string(std::string_view listing)>;
@@ -34,23 +34,22 @@ class WebPlatform : public Platform {
   Screen& screen() override { return screen_; }
   Printer& printer() override { return printer_; }
   void discardTypedKeys() override;
-  std::string waitKey(double deadline) override;
   double now() override;
-  void sleepUntil(double deadline) override;
   std::string dateText() override;
   std::string timeText() override;
   double secondsSinceMidnight() override;
-  void startTimer(std::function<void()> handler) override;
-  void stopTimer() override { timerHandler_ = nullptr; }
 
   // After the conversation: draws the last screen, tells its last lines, shows
   // `message` (if any) and the "Talk again" button, and waits, serving "Read
   // listing" meanwhile, until the button is pressed.
   void awaitTalkAgain(const std::string& message);
 
+ protected:
+  void startWait(double deadline, bool forKey) override;
+  std::string readyKey(bool forKey) override;
+  void block(double wake, bool forKey) override;
+
  private:
-  // Waits until `deadline`, a key (when `forKey`), or a timer tick (when not).
-  std::string waitFor(double deadline, bool forKey);
   // The next key the program has a code for, or "" when none is queued.
   std::string takeKey();
   // Acts on the page commands that have come, such as "Read listing".
@@ -65,8 +64,6 @@ class WebPlatform : public Platform {
   std::string drawnText_;  // the rows last drawn, in code page 437
   int drawnRow_ = 0, drawnColumn_ = 0;
   bool drawnHidden_ = false;
-  std::function<void()> timerHandler_;
-  double timerDue_ = 0;
   bool talkAgain_ = false;
 };
 

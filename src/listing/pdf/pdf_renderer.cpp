@@ -12,34 +12,30 @@
 #include <unordered_map>
 #include <vector>
 
-#include "listing/utf8.h"
-#include "platform/cp437.h"
+#include "listing/sheet.h"
+#include "platform/utf8.h"
 
 namespace ponder::listing {
 namespace {
 
-// Points from the page model's units, with the 80 columns centred on the sheet.
-constexpr double kPointsPerUnitY = 72.0 / kUnitsPerInchY;
-constexpr double kPointsPerUnitX = 72.0 / kDotsPerInchX;
-constexpr double kSheetWidth = 8.5 * 72;
-constexpr double kLeftEdge = 19.8;  // 2.75 columns in: a column boundary never falls on a half
-// A font size whose characters are 1/10 inch wide (DejaVu Sans Mono's advance
-// is 0.602 of its size), and the baseline within a line of 1/6 inch.
-constexpr double kFontSize = 7.2 / 0.602;
+// The baseline within a line of 1/6 inch.
 constexpr double kBaseline = 9.3;
-// The printer's second strikes: emphasised text half a dot to the right,
-// double-struck text a fraction of a dot lower.
+// The printer's second strikes. Emphasised text is drawn in the bold face
+// and struck again half a dot to the right, so that it reads as bold at a
+// glance, as an emphasised line does from a dot-matrix printer; double-struck
+// text is struck again a fraction of a dot lower.
 constexpr double kEmphasisOffset = 72.0 / 240;
 constexpr double kDoubleStrikeOffset = 72.0 / 216;
-constexpr double kBandHeight = 36.0;  // three lines
 constexpr double kItalicSlant = 0.2;
 
-// The monospace face fontconfig offers, preferably DejaVu Sans Mono.
-cairo_font_face_t* monospaceFace() {
+// The monospace face fontconfig offers, preferably DejaVu Sans Mono, in its
+// regular or its bold weight.
+cairo_font_face_t* monospaceFace(bool bold) {
   if (!FcInit()) throw PdfError("fontconfig could not be initialised");
   FcPattern* pattern = FcPatternCreate();
   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("DejaVu Sans Mono"));
   FcPatternAddInteger(pattern, FC_SPACING, FC_MONO);
+  FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
   FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
   FcDefaultSubstitute(pattern);
   FcResult result = FcResultNoMatch;
@@ -69,15 +65,16 @@ struct PdfRenderer::Cairo {
   int writeError = 0;
   cairo_surface_t* surface = nullptr;
   cairo_t* cr = nullptr;
-  cairo_font_face_t* face = nullptr;
+  cairo_font_face_t* faces[2] = {nullptr, nullptr};  // regular, bold
   std::vector<cairo_glyph_t> glyphs;
-  std::unordered_map<char32_t, unsigned long> glyphIndex;
+  std::unordered_map<char32_t, unsigned long> glyphIndex[2];
   std::string one;  // one character as UTF-8
 
   ~Cairo() {
     if (cr) cairo_destroy(cr);
     if (surface) cairo_surface_destroy(surface);
-    if (face) cairo_font_face_destroy(face);
+    for (cairo_font_face_t* face : faces)
+      if (face) cairo_font_face_destroy(face);
   }
 
   static cairo_status_t writeTo(void* closure, const unsigned char* data, unsigned int length) {
@@ -96,9 +93,10 @@ struct PdfRenderer::Cairo {
       throw PdfError(std::string(what) + ": " + cairo_status_to_string(status));
   }
 
-  unsigned long glyphFor(char32_t c) {
-    auto found = glyphIndex.find(c);
-    if (found != glyphIndex.end()) return found->second;
+  // The glyph of `c` in the face that is set, faces[bold].
+  unsigned long glyphFor(char32_t c, bool bold) {
+    auto found = glyphIndex[bold].find(c);
+    if (found != glyphIndex[bold].end()) return found->second;
     one.clear();
     appendUtf8(one, c);
     cairo_scaled_font_t* font = cairo_get_scaled_font(cr);
@@ -111,24 +109,26 @@ struct PdfRenderer::Cairo {
         count > 0)
       index = found_glyphs[0].index;
     cairo_glyph_free(found_glyphs);
-    glyphIndex.emplace(c, index);
+    glyphIndex[bold].emplace(c, index);
     return index;
   }
 };
 
 PdfRenderer::PdfRenderer(std::FILE* out, Paper paper) : cairo_(new Cairo), paper_(paper) {
-  cairo_->face = monospaceFace();
+  cairo_->faces[0] = monospaceFace(false);
+  cairo_->faces[1] = monospaceFace(true);
   cairo_->out = out;
-  cairo_->surface =
-      cairo_pdf_surface_create_for_stream(Cairo::writeTo, cairo_.get(), kSheetWidth, 11.0 * 72);
+  cairo_->surface = cairo_pdf_surface_create_for_stream(Cairo::writeTo, cairo_.get(), kSheetWidth,
+                                                        kDefaultPageLength * kPointsPerUnitY);
   cairo_->cr = cairo_create(cairo_->surface);
   cairo_->check("the PDF could not be started");
-  cairo_set_font_face(cairo_->cr, cairo_->face);
+  cairo_set_font_face(cairo_->cr, cairo_->faces[0]);
 }
 
 PdfRenderer::~PdfRenderer() = default;
 
 void PdfRenderer::page(const Page& page) {
+  title_.page(page);
   cairo_t* cr = cairo_->cr;
   const double height = page.length * kPointsPerUnitY;
   const double margin = page.topMargin() * kPointsPerUnitY;
@@ -148,9 +148,11 @@ void PdfRenderer::page(const Page& page) {
     const double baseline = margin + line.y * kPointsPerUnitY + kBaseline;
     for (std::uint32_t i = line.spanBegin; i < line.spanEnd; ++i) {
       const Span& span = page.spans[i];
-      const double left = kLeftEdge + span.x * kPointsPerUnitX;
+      const double left = kPdfTextLeft + span.x * kPointsPerUnitX;
       const double step = span.advance * kPointsPerUnitX;
 
+      const bool bold = (span.style & kEmphasised) != 0;
+      cairo_set_font_face(cr, cairo_->faces[bold]);
       cairo_matrix_t matrix;
       cairo_matrix_init(&matrix, kFontSize * span.advance / kPicaAdvance, 0,
                         (span.style & kItalic) ? -kItalicSlant * kFontSize : 0, kFontSize, 0, 0);
@@ -159,8 +161,8 @@ void PdfRenderer::page(const Page& page) {
       auto& glyphs = cairo_->glyphs;
       glyphs.clear();
       double x = left;
-      forEachCharacter(page.textOf(span), [&](char32_t c) {
-        if (c != ' ') glyphs.push_back(cairo_glyph_t{cairo_->glyphFor(c), x, baseline});
+      forEachUtf8Character(page.textOf(span), [&](char32_t c) {
+        if (c != ' ') glyphs.push_back(cairo_glyph_t{cairo_->glyphFor(c, bold), x, baseline});
         x += step;
       });
       if (!glyphs.empty()) {
@@ -191,6 +193,10 @@ void PdfRenderer::page(const Page& page) {
 void PdfRenderer::finish() {
   if (finished_) return;
   finished_ = true;
+  const std::string title = title_.title();
+  cairo_pdf_surface_set_metadata(cairo_->surface, CAIRO_PDF_METADATA_TITLE, title.c_str());
+  cairo_pdf_surface_set_metadata(cairo_->surface, CAIRO_PDF_METADATA_CREATOR,
+                                 "ponder-listing " PONDER_VERSION);
   cairo_surface_finish(cairo_->surface);
   cairo_->check("the PDF could not be written");
 }

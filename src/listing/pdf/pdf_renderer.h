@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "listing/page.h"
+#include "listing/title.h"
 
 namespace ponder::listing {
 
@@ -27,7 +28,8 @@ class PdfRenderer : public PageSink {
 
   void page(const Page& page) override;
 
-  // Completes the document; throws PdfError when anything went wrong.
+  // Completes the document, titled by the listing (title.h); throws PdfError
+  // when anything went wrong.
   void finish();
 
   int pages() const { return pages_; }
@@ -36,6 +38,7 @@ class PdfRenderer : public PageSink {
   struct Cairo;
   std::unique_ptr<Cairo> cairo_;
   Paper paper_;
+  ListingTitle title_;
   int pages_ = 0;
   bool finished_ = false;
 };

@@ -1,0 +1,227 @@
+#include "hosts/plain/plain_platform.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <clocale>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+
+#include "hosts/posix/local_clock.h"
+#include "hosts/posix/locale_charset.h"
+#include "hosts/terminal/standard_error.h"
+#include "hosts/terminal/terminal_renderer.h"
+#include "platform/errors.h"
+
+namespace ponder {
+namespace {
+
+// How long the last output may wait for a reader that takes nothing.
+constexpr double kLeavingWriteSeconds = 2.0;
+// How long the lines about the listing may wait when a signal ends the program.
+constexpr double kSignalSayingSeconds = 0.5;
+
+std::vector<int> caughtSignals() {
+  ignoreWriteSignals();
+  return terminatingSignals();
+}
+
+InputCharset preparedCharset() {
+  std::setlocale(LC_CTYPE, "");
+  return localeCharset();
+}
+
+// A pipe or a terminal opened anew, so that its non-blocking writes change
+// nothing for whoever shares standard output's open file; -1 for anything
+// else (a file never blocks, and one opened for appending must stay so).
+int openOutput() {
+  struct stat status {};
+  if (fstat(STDOUT_FILENO, &status) != 0 || !(S_ISFIFO(status.st_mode) || S_ISCHR(status.st_mode)))
+    return -1;
+  return ::open("/proc/self/fd/1", O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+}
+
+}  // namespace
+
+PlainPlatform::PlainPlatform(const ListingDestination& printer, ListingReport& report,
+                             std::function<std::string()> lastWords)
+    : lines_(preparedCharset()),
+      signals_(caughtSignals()),
+      lastWords_(std::move(lastWords)),
+      inputIsTerminal_(isatty(STDIN_FILENO) != 0),
+      echoAnswers_(!inputIsTerminal_),
+      out_(openOutput()) {
+  ownOut_ = out_ >= 0;
+  if (!ownOut_) out_ = STDOUT_FILENO;
+  printer_ = std::make_unique<Printer>(std::make_unique<DevicePrinterPort>(printer, report, [this] {
+    signals_.drainWake();
+    endIfSignalled();
+  }));
+  if (inputIsTerminal_) {
+    if (tcgetattr(STDIN_FILENO, &saved_) != 0)
+      throw std::runtime_error(std::string("cannot read the terminal's settings: ") +
+                               std::strerror(errno));
+    // The terminal's own line mode: it edits and echoes the line, and its
+    // interrupt key raises the signal.
+    termios lines = saved_;
+    lines.c_lflag |= ICANON | ECHO | ISIG | IEXTEN;
+    lines.c_iflag |= ICRNL;
+    lines.c_iflag &= ~static_cast<tcflag_t>(INLCR | IGNCR);
+    if (std::memcmp(&lines, &saved_, sizeof lines) != 0) {
+      signals_.armFaultRestore(STDIN_FILENO, saved_, -1, {});
+      if (tcsetattr(STDIN_FILENO, TCSANOW, &lines) != 0)
+        throw std::runtime_error(std::string("cannot set the terminal's settings: ") +
+                                 std::strerror(errno));
+      settingsChanged_ = true;
+    }
+  }
+  // The pauses want their own length rather than the kernel's timer slack.
+  prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+}
+
+PlainPlatform::~PlainPlatform() {
+  writeOut(narrator_.finishTranscript(screen_, echoAnswers_), true);
+  restoreTerminal();
+  // The listing is written through already; closing hands a spooler its end.
+  printer_.reset();
+  if (ownOut_) ::close(out_);
+  if (int number = signals_.endingSignal(); number != 0) {
+    std::fflush(nullptr);
+    if (lastWords_) sayOnStandardError(lastWords_(), kSignalSayingSeconds);
+    endBySignal(number);
+  }
+}
+
+void PlainPlatform::restoreTerminal() {
+  if (!settingsChanged_) return;
+  settingsChanged_ = false;
+  // A terminal that has gone away (EIO) has nothing left to restore.
+  if (tcsetattr(STDIN_FILENO, TCSANOW, &saved_) != 0 && errno != EIO)
+    std::fprintf(stderr, "ponder: cannot restore the terminal's settings: %s\n",
+                 std::strerror(errno));
+}
+
+void PlainPlatform::endIfSignalled() {
+  if (int number = signals_.endingSignal(); number != 0) throw ProgramExit(128 + number);
+}
+
+void PlainPlatform::present(bool waitingForKey) {
+  writeOut(narrator_.transcript(screen_, waitingForKey, echoAnswers_), false);
+}
+
+void PlainPlatform::writeOut(std::string_view cp437, bool leaving) {
+  std::string bytes;
+  for (char c : cp437) {
+    auto byte = static_cast<unsigned char>(c);
+    if (byte >= 32 && byte < 127)
+      bytes += c;
+    else if (c == '\n')
+      bytes += c;
+    else
+      bytes += TerminalRenderer::glyph(byte);
+  }
+  double giveUp = now() + kLeavingWriteSeconds;
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(out_, bytes.data() + done, bytes.size() - done);
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      if (!leaving) endIfSignalled();
+      double current = now();
+      if (leaving && (current >= giveUp || signals_.endingSignal() != 0)) return;
+      pollfd fds[2] = {{out_, POLLOUT, 0}, {signals_.wakeFd(), POLLIN, 0}};
+      timespec bound = timespecOf(giveUp - current);
+      ::ppoll(fds, 2, leaving ? &bound : nullptr, nullptr);
+      if (fds[1].revents & POLLIN) signals_.drainWake();
+      continue;
+    }
+    // The reader has gone: nothing more can be shown.
+    if (leaving) return;
+    endIfSignalled();
+    throw ProgramExit(1, "the output has closed");
+  }
+}
+
+bool PlainPlatform::waitForInput(double deadline, bool forInput) {
+  pollfd fds[2] = {{signals_.wakeFd(), POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
+  bool bounded = std::isfinite(deadline);
+  timespec timeout = bounded ? timespecOf(deadline - now()) : timespec{};
+  int ready = ::ppoll(fds, forInput ? 2 : 1, bounded ? &timeout : nullptr, nullptr);
+  if (ready < 0 && errno != EINTR)
+    throw ProgramExit(1, std::string("cannot wait for the input: ") + std::strerror(errno));
+  if (ready > 0 && (fds[0].revents & POLLIN)) signals_.drainWake();
+  return forInput && ready > 0 && (fds[1].revents & (POLLIN | POLLHUP | POLLERR));
+}
+
+void PlainPlatform::readInput() {
+  char bytes[4096];
+  ssize_t n = ::read(STDIN_FILENO, bytes, sizeof bytes);
+  if (n > 0) {
+    lines_.feed(std::string_view(bytes, static_cast<std::size_t>(n)));
+    return;
+  }
+  if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
+  // The end of the input, or a terminal that has gone away.
+  lines_.endOfInput();
+  inputEnded_ = true;
+}
+
+void PlainPlatform::startWait(double, bool forKey) {
+  // A question is written up to its answer before the answer's line is read.
+  if (!forKey || atLineStart_) present(forKey);
+}
+
+std::string PlainPlatform::readyKey(bool forKey) {
+  endIfSignalled();
+  if (!forKey) return {};
+  std::string key = lines_.nextKey();
+  if (!key.empty()) {
+    atLineStart_ = key[0] == keys::kEnter;
+  } else if (lines_.exhausted()) {
+    throw ProgramExit(1, "the input has ended");
+  }
+  return key;
+}
+
+void PlainPlatform::block(double wake, bool forKey) {
+  // Input is read only for a key: a line typed ahead waits in the terminal
+  // or the pipe, where discarding it can still drop it.
+  if (waitForInput(wake, forKey && !inputEnded_)) readInput();
+}
+
+void PlainPlatform::discardTypedKeys() {
+  if (!inputIsTerminal_) return;
+  tcflush(STDIN_FILENO, TCIFLUSH);
+  lines_.discard();
+  atLineStart_ = true;
+}
+
+double PlainPlatform::now() {
+  return steadySeconds();
+}
+
+std::string PlainPlatform::dateText() {
+  return localDateText();
+}
+
+std::string PlainPlatform::timeText() {
+  return localTimeText();
+}
+
+double PlainPlatform::secondsSinceMidnight() {
+  return localSecondsSinceMidnight();
+}
+
+}  // namespace ponder

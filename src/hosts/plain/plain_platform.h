@@ -1,0 +1,88 @@
+#pragma once
+// The conversation in lines, for a screen reader on a plain terminal, a pipe,
+// a file or an editor's shell buffer. The screen model is kept but never
+// drawn: its lines go to standard output once each (the narrator's
+// transcript), flushed line by line, with no escape sequence; whole lines
+// come from standard input, on a terminal in its own line mode, so that its
+// erase, kill and word-erase keys edit them and it echoes them itself. The
+// signals, the listing and the clock are the terminal host's.
+
+#include <termios.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "hosts/terminal/device_printer_port.h"
+#include "hosts/terminal/signal_flags.h"
+#include "platform/line_keys.h"
+#include "platform/screen_narrator.h"
+#include "platform/waiting_platform.h"
+
+namespace ponder {
+
+class PlainPlatform : public WaitingPlatform {
+ public:
+  // Takes standard input and output as they are, a terminal in its line mode
+  // (set so if it is not, and restored at the end), taking the character set
+  // from the locale. Throws std::runtime_error when a terminal's settings
+  // cannot be read or set. `report` tells how the listing fared; it must
+  // outlive the platform. When a signal ends the program, the platform
+  // writes `lastWords()` on standard error before the signal takes its course.
+  PlainPlatform(const ListingDestination& printer, ListingReport& report,
+                std::function<std::string()> lastWords = {});
+  ~PlainPlatform() override;
+  PlainPlatform(const PlainPlatform&) = delete;
+  PlainPlatform& operator=(const PlainPlatform&) = delete;
+
+  Screen& screen() override { return screen_; }
+  Printer& printer() override { return *printer_; }
+  // On a terminal, drops the lines typed ahead; from a pipe or a file every
+  // line is an answer given in advance, and none is dropped.
+  void discardTypedKeys() override;
+  bool keysComeByLine() const override { return true; }
+  double now() override;
+  std::string dateText() override;
+  std::string timeText() override;
+  double secondsSinceMidnight() override;
+
+ protected:
+  // Writes the lines completed so far, and before a line is read the prompt
+  // for it.
+  void startWait(double deadline, bool forKey) override;
+  // The keys of the lines read; throws ProgramExit when the input has ended.
+  std::string readyKey(bool forKey) override;
+  void block(double wake, bool forKey) override;
+
+ private:
+  // Blocks until input is waiting (when `forInput`), a signal has come or
+  // the clock reaches `deadline`; true when input is waiting.
+  bool waitForInput(double deadline, bool forInput);
+  void readInput();
+  void endIfSignalled();
+  // Writes the lines completed since the last look.
+  void present(bool waitingForKey);
+  // Writes `cp437` in the locale's character set. It waits while the output
+  // takes nothing, but never past a signal that ends the program; once
+  // `leaving`, not past a short bound either, and it never throws.
+  void writeOut(std::string_view cp437, bool leaving);
+  void restoreTerminal();
+
+  Screen screen_;
+  ScreenNarrator narrator_;
+  LineKeys lines_;
+  SignalFlags signals_;
+  std::unique_ptr<Printer> printer_;
+  std::function<std::string()> lastWords_;
+  bool inputIsTerminal_ = false;
+  bool echoAnswers_ = false;  // the input does not echo what it gives
+  bool atLineStart_ = true;   // the next key is the first of a line
+  bool inputEnded_ = false;
+  int out_ = -1;
+  bool ownOut_ = false;  // out_ was opened for this program's writes alone
+  termios saved_{};
+  bool settingsChanged_ = false;
+};
+
+}  // namespace ponder

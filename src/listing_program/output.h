@@ -1,0 +1,55 @@
+#pragma once
+// Where ponder-listing writes: standard output, a device, or a file that
+// appears under its name only when it is complete. A file is written under a
+// temporary name beside it and renamed into place at the end, so that no
+// failure (a full disk, the file-size limit, a signal) leaves half a
+// rendering under the name asked for.
+
+#include <cstdio>
+#include <string>
+
+namespace ponder::listing {
+
+class Output {
+ public:
+  // Opens `name` ("-": standard output); a failure ends the program.
+  explicit Output(const std::string& name);
+  ~Output();  // a file not yet closed is removed
+  Output(const Output&) = delete;
+  Output& operator=(const Output&) = delete;
+
+  std::FILE* file() { return file_; }
+  bool isTerminal() const;
+  // The name messages use: the file's, or "standard output".
+  const std::string& name() const { return name_; }
+
+  // Writes the buffer straight to the file, past the stream's small buffer:
+  // one system call for each buffer in the usual case.
+  void write(std::string& buffer);
+
+  // Completes the output: flushed, and a file renamed into place.
+  void close();
+
+  // Tells what failed (errno), removes what was written and ends the program
+  // with status 1.
+  [[noreturn]] void fail();
+  // Removes what was written, for a failure already told.
+  void discard();
+
+  // Bytes worth writing at once: a large buffer, or into a pipe at most half
+  // of what the pipe holds, so that the program renders the next while the
+  // reader at the other end takes the last.
+  std::size_t writeSize() const { return writeSize_; }
+  static constexpr std::size_t kWriteSize = 1 << 18;
+
+ private:
+  void widenPipe();
+
+  std::string name_;
+  std::string target_;     // the file renamed into, empty when written in place
+  std::string temporary_;  // the file written, while it is not yet in place
+  std::FILE* file_ = nullptr;
+  std::size_t writeSize_ = kWriteSize;
+};
+
+}  // namespace ponder::listing

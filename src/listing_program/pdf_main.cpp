@@ -1,0 +1,46 @@
+// ponder-listing-pdf: the PDF pages of `ponder-listing --pdf`, which runs this
+// program with its own command line; a program of its own so that only PDF
+// output loads cairo.
+
+#include <iostream>
+#include <string>
+
+#include "listing/blank_pages.h"
+#include "listing/pdf/pdf_renderer.h"
+#include "listing_program/listing_files.h"
+#include "listing_program/options.h"
+#include "listing_program/output.h"
+
+using namespace ponder::listing;
+
+int main(int argc, char** argv) {
+  Options options = parseOptions(argc, argv);
+  if (options.format != Format::kPdf) {
+    std::cerr << "ponder-listing-pdf: writes only --pdf; ponder-listing does the rest\n";
+    return 2;
+  }
+  refuseInputAsOutput(options);
+  Output output(options.output);
+  if (output.isTerminal()) {
+    std::cerr << "ponder-listing: will not write PDF to a terminal; give a file with -o OUT\n";
+    return 2;
+  }
+  bool allRead = true;
+  bool made = true;
+  try {
+    PdfRenderer renderer(output.file(), options.paper);
+    BlankPageRuns blankRuns(renderer);
+    allRead = readFiles(options.files, blankRuns, &blankRuns);
+    renderer.finish();
+  } catch (const PdfError& error) {
+    std::cerr << "ponder-listing: " << output.name() << ": " << error.what() << "\n";
+    made = false;
+  }
+  releaseSharedFontData();
+  if (!made) {
+    output.discard();
+    return 1;
+  }
+  output.close();
+  return allRead ? 0 : 1;
+}

@@ -1,0 +1,62 @@
+// The conversation in lines on a terminal that cannot draw (TERM=dumb, as an
+// editor's shell buffer sets it): the terminal's own line editing, no escape
+// byte, and the terminal left as it was found.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <string>
+
+#include "pty_session.h"
+
+namespace {
+
+using ponder::e2e::PtySession;
+using ponder::e2e::readFile;
+
+class PlainTerminal : public ponder::e2e::ScratchTest {};
+
+TEST_F(PlainTerminal, TheTerminalEditsTheLineAndCtrlCEndsWithItsSettingsUnchanged) {
+  std::string listing = (dir / "listing.prn").string();
+  PtySession session({PONDER_BINARY, "--seed", "7", "--time-base", "1", "--printer", listing}, 24,
+                     80, [] { setenv("TERM", "dumb", 1); });
+  // Each prompt is written up to where the answer is typed.
+  auto waitForPrompt = [&](const std::string& prompt) {
+    return session.waitUntil([&] {
+      const std::string& out = session.output();
+      return out.size() >= prompt.size() &&
+             out.compare(out.size() - prompt.size(), prompt.size(), prompt) == 0;
+    });
+  };
+  ASSERT_TRUE(waitForPrompt("(Y/N) [N] ? ")) << session.output();
+  session.type("y\r");
+  ASSERT_TRUE(waitForPrompt("on your mind today?\r\n\r\n  - ")) << session.output();
+  // Ctrl-U kills the line, Ctrl-W erases a word, DEL erases a character:
+  // the terminal's own keys, since the program reads whole lines.
+  session.type(
+      "never mind\x15I keep thinking about the hills\x17seX\x7f"
+      "a\r");
+  ASSERT_TRUE(session.waitUntil([&] {
+    return readFile(dir / "listing.prn").find("    I keep thinking about the sea\r\n") !=
+           std::string::npos;
+  })) << readFile(dir / "listing.prn");
+  // The answer, and the prompt for the next reply.
+  auto prompts = [&] {
+    std::size_t count = 0;
+    for (std::size_t at = session.output().find("\n  - "); at != std::string::npos;
+         at = session.output().find("\n  - ", at + 1))
+      ++count;
+    return count;
+  };
+  ASSERT_TRUE(session.waitUntil([&] { return prompts() == 2; })) << session.output();
+  // The reply is echoed by the terminal once, not written again.
+  std::string out = session.output();
+  EXPECT_EQ(out.find("I keep thinking about the sea"), out.rfind("I keep thinking about the sea"));
+  session.type("\x03");
+  EXPECT_EQ(session.waitExit(), 128 + SIGINT);
+  EXPECT_TRUE(session.settingsRestored());
+  EXPECT_EQ(session.output().find('\x1b'), std::string::npos) << session.output();
+  EXPECT_EQ(session.output().rfind("   Hello!\r\n\r\n   Do you want", 0), 0u) << session.output();
+}
+
+}  // namespace

@@ -1,0 +1,166 @@
+// The real program in plain mode with its input and output in pipes, as a
+// script or an editor runs it.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <regex>
+#include <string>
+
+#include "scratch_test.h"
+
+namespace ponder {
+namespace {
+
+using test::readFile;
+
+class PlainProgram : public test::ScratchTest {
+ protected:
+  // Starts ponder in the scratch folder with pipes for its three streams.
+  void start(const std::string& seed) {
+    int in[2], output[2], error[2];
+    ASSERT_EQ(pipe(in), 0);
+    ASSERT_EQ(pipe(output), 0);
+    ASSERT_EQ(pipe(error), 0);
+    pid_ = fork();
+    if (pid_ == 0) {
+      dup2(in[0], 0);
+      dup2(output[1], 1);
+      dup2(error[1], 2);
+      for (int fd : {in[0], in[1], output[0], output[1], error[0], error[1]}) close(fd);
+      if (chdir(dir.c_str()) != 0) _exit(126);
+      setenv("LC_ALL", "C.UTF-8", 1);
+      execl(PONDER_BINARY, PONDER_BINARY, "--seed", seed.c_str(), "--time-base", "1", "--printer",
+            "listing.prn", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(in[0]);
+    close(output[1]);
+    close(error[1]);
+    in_ = in[1];
+    out_ = output[0];
+    err_ = error[0];
+  }
+  void TearDown() override {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    for (int fd : {in_, out_, err_})
+      if (fd >= 0) close(fd);
+    ScratchTest::TearDown();
+  }
+
+  void type(const std::string& text) {
+    ASSERT_EQ(write(in_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  }
+  void endInput() {
+    close(in_);
+    in_ = -1;
+  }
+
+  // Reads standard output until it holds `text`; false after 10 seconds.
+  bool readUntil(const std::string& text) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (out.find(text) == std::string::npos) {
+      pollfd p{out_, POLLIN, 0};
+      if (std::chrono::steady_clock::now() > end || poll(&p, 1, 100) < 0) return false;
+      if (!(p.revents & (POLLIN | POLLHUP))) continue;
+      char buffer[4096];
+      ssize_t n = read(out_, buffer, sizeof buffer);
+      if (n <= 0) return false;
+      out.append(buffer, static_cast<std::size_t>(n));
+    }
+    return true;
+  }
+
+  // Reads both streams to their end; the exit status, or -1 after 10 seconds.
+  int finish() {
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while ((out_ >= 0 || err_ >= 0) && std::chrono::steady_clock::now() < end) {
+      pollfd p[2] = {{out_, POLLIN, 0}, {err_, POLLIN, 0}};  // a closed one is -1, left out
+      poll(p, 2, 100);
+      for (int i = 0; i < 2; ++i) {
+        if (p[i].fd < 0 || !(p[i].revents & (POLLIN | POLLHUP))) continue;
+        char buffer[4096];
+        ssize_t n = read(p[i].fd, buffer, sizeof buffer);
+        if (n > 0) {
+          (i == 0 ? out : err).append(buffer, static_cast<std::size_t>(n));
+        } else {
+          close(p[i].fd);
+          (i == 0 ? out_ : err_) = -1;
+        }
+      }
+    }
+    int status = 0;
+    for (int i = 0; i < 100; ++i) {
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      }
+      usleep(100000);
+    }
+    return -1;
+  }
+
+  std::string out, err;
+
+ private:
+  pid_t pid_ = -1;
+  int in_ = -1, out_ = -1, err_ = -1;
+};
+
+// A fixed seed and the replies of golden/conversation.in give the dialogue of
+// golden/conversation.out byte for byte: the prompts, each reply after its
+// prompt, one blank line between, the diagnostic lines, a reply cut at 76
+// characters, letters beyond ASCII, the continue question and the close-down.
+// Only the date line and the version, which cannot be fixed, are masked.
+// PONDER_UPDATE_GOLDEN=1 writes the file anew from the program's output.
+TEST_F(PlainProgram, GoldenTranscript) {
+  std::string golden = PONDER_PLAIN_GOLDEN;
+  start("1");
+  type(readFile(golden + "/conversation.in"));
+  endInput();
+  ASSERT_EQ(finish(), 0) << err;
+  std::string masked = std::regex_replace(
+      out, std::regex("Date  [0-9]{2}-[0-9]{2}-[0-9]{4}   ( [0-9]{1,2}|[0-9]{2}):[0-9]{2} [ap]m"),
+      "Date  <date and time>");
+  masked = std::regex_replace(masked, std::regex("ponder " PONDER_VERSION), "ponder <version>");
+  if (std::getenv("PONDER_UPDATE_GOLDEN") != nullptr)
+    std::ofstream(golden + "/conversation.out", std::ios::binary) << masked;
+  EXPECT_EQ(masked, readFile(golden + "/conversation.out"));
+  EXPECT_EQ(out.find('\x1b'), std::string::npos);
+  EXPECT_EQ(out.find('\r'), std::string::npos);
+}
+
+TEST_F(PlainProgram, EachQuestionComesBeforeItsAnswerAndTheEndOfInputEndsTheProgram) {
+  start("3");
+  // Nothing has been typed yet: the question is there up to its answer.
+  ASSERT_TRUE(readUntil("(Y/N) [N] ?")) << out;
+  type("y\n");
+  ASSERT_TRUE(readUntil("? y\n\n  And what's on your mind today?\n\n  -")) << out;
+  type("I keep thinking about the sea\n");
+  ASSERT_TRUE(
+      readUntil(" I keep thinking about the sea\n\n  How is this a concern for you?\n\n  -"))
+      << out;
+  // The input ends without a farewell, as a closed terminal does: status 1,
+  // the prompt's line ended, the listing kept as far as it went and said.
+  endInput();
+  EXPECT_EQ(finish(), 1);
+  EXPECT_EQ(out.substr(out.size() - 5), "\n  -\n");
+  EXPECT_EQ(err.rfind("ponder: the input has ended\nponder: the listing is in listing.prn", 0), 0u)
+      << err;
+  std::string listing = readFile(dir / "listing.prn");
+  EXPECT_NE(listing.find("    I keep thinking about the sea\r\n"), std::string::npos);
+  EXPECT_EQ(listing.find('\f'), std::string::npos);  // no close-down, so no end of listing
+}
+
+}  // namespace
+}  // namespace ponder
