@@ -47,14 +47,16 @@ export async function openPage(browser, server, query = '?seed=5&timebase=1') {
   const page = await browser.newPage();
   page.on('pageerror', (error) => console.error('page error:', error));
   page.on('dialog', (dialog) => dialog.accept());
+  // Watched from before the page's first script: the module may start telling
+  // before the document has finished loading.
   await page.addInitScript(() => {
     window.told = [];
-    document.addEventListener('DOMContentLoaded', () => {
-      new MutationObserver((changes) => {
-        for (const change of changes)
-          for (const node of change.addedNodes) window.told.push(node.textContent);
-      }).observe(document.getElementById('spoken'), { childList: true });
-    });
+    new MutationObserver((changes) => {
+      for (const change of changes) {
+        if (change.target.id !== 'spoken') continue;
+        for (const node of change.addedNodes) window.told.push(node.textContent);
+      }
+    }).observe(document, { childList: true, subtree: true });
   });
   await page.goto(server.url + query);
   return page;
