@@ -127,7 +127,11 @@
   function currentView() {
     const chosen = chosenView();
     if (chosen === 'screen' || chosen === 'transcript') return chosen;
-    return screenWidth() / (COLUMNS * cellRatio) >= READABLE ? 'screen' : 'transcript';
+    // Before the first frame the window's width comes from a media query,
+    // which needs no layout.
+    const wide = laidOut ? screenWidth() / (COLUMNS * cellRatio) >= READABLE
+      : window.matchMedia(`(min-width: ${READABLE * COLUMNS * cellRatio + 16}px)`).matches;
+    return wide ? 'screen' : 'transcript';
   }
   function showView() {
     const view = currentView();
@@ -157,9 +161,10 @@
     laidOut = true;
     measureCell();
     showView();
+    // Asked only now: asking forces a layout too.
+    if (document.fonts) document.fonts.ready.then(() => { measureCell(); showView(); });
   });
   window.addEventListener('resize', showView);
-  if (document.fonts) document.fonts.ready.then(() => { if (laidOut) { measureCell(); showView(); } });
 
   // ---- Keys and commands, waiting for the module to take them. The keys
   // wait in a ring of fixed size: constant time for each key in and out, and
