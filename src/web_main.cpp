@@ -101,9 +101,7 @@ int main() {
   if (!readAddress(calibration)) return 2;
   ponder::WebPlatform::ListingRenderer renderer;
 #if PONDER_WEB_LISTING
-  renderer = [](std::string_view listing) {
-    return ponder::listing::renderHtmlDocument(listing);
-  };
+  renderer = [](std::string_view listing) { return ponder::listing::renderHtmlDocument(listing); };
 #endif
   ponder::WebPlatform platform(std::move(renderer));
   for (;;) {
