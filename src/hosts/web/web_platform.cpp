@@ -83,13 +83,6 @@ constexpr int kNoCommand = 0;
 constexpr int kReadListing = 1;
 constexpr int kTalkAgain = 2;
 
-std::string utf8(std::string_view cp437) {
-  std::string out;
-  out.reserve(cp437.size());
-  for (char c : cp437) appendUtf8(out, cp437ToUnicode(static_cast<unsigned char>(c)));
-  return out;
-}
-
 }  // namespace
 
 void WebPrinterPort::write(std::string_view bytes) {
@@ -111,8 +104,8 @@ void WebPlatform::present(bool waitingForKey) {
     std::string lines;
     for (int row = 0; row < Screen::kRows; ++row) {
       if (row > 0) lines += '\n';
-      lines += utf8(std::string_view(text).substr(static_cast<std::size_t>(row * Screen::kColumns),
-                                                  Screen::kColumns));
+      lines += cp437ToUtf8(std::string_view(text).substr(
+          static_cast<std::size_t>(row * Screen::kColumns), Screen::kColumns));
     }
     jsDraw(lines.c_str(), screen_.cursorRow(), screen_.cursorColumn(), screen_.cursorHidden());
     drawnText_ = std::move(text);
@@ -124,7 +117,7 @@ void WebPlatform::present(bool waitingForKey) {
 }
 
 void WebPlatform::tell(const std::vector<std::string>& lines) {
-  for (const std::string& line : lines) jsTell(utf8(line).c_str());
+  for (const std::string& line : lines) jsTell(cp437ToUtf8(line).c_str());
 }
 
 std::string WebPlatform::takeKey() {
