@@ -16,15 +16,15 @@ WEB_PORT   ?= 8000
 # add; what the package adds (dpkg-shlibdeps, and `file`, by which CPack tells
 # programs from other files) and what checking it adds (Debian's own checker);
 # and what the web edition adds (the compiler, the JavaScript parser its
-# optimizer needs, and the browser its tests run in, installed without the
-# recommended extras).
+# optimizer needs, and the two browsers its tests run in, installed without
+# the recommended extras).
 PACKAGES      := cmake make g++ pkg-config libncurses-dev \
                  libcairo2-dev libfontconfig-dev fonts-dejavu-core
 TEST_PACKAGES := clang libclang-rt-14-dev googletest libgtest-dev libgmock-dev \
                  libbenchmark-dev libvterm-dev poppler-utils
 PACKAGE_PACKAGES := dpkg-dev file
 PACKAGE_CHECK_PACKAGES := lintian
-WEB_PACKAGES  := emscripten node-acorn chromium
+WEB_PACKAGES  := emscripten node-acorn chromium firefox-esr
 # emscripten's optimizer finds Debian's Node modules (acorn) here. The system
 # libraries come prebuilt in Debian's read-only cache; WEB_OWN_CACHE=1 builds
 # them into the build tree instead (a few minutes on two cores, once).
@@ -160,7 +160,7 @@ web-serve: web
 	@echo "ponder is served at http://127.0.0.1:$(WEB_PORT)/ (Ctrl-C stops the server)"
 	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_BUILD)/site
 
-# The browser driver, pinned by tests/web/package-lock.json, in the build tree.
+# The browser drivers, pinned by tests/web/package-lock.json, in the build tree.
 $(WEB_BUILD)/driver/node_modules/.package-lock.json: tests/web/package.json tests/web/package-lock.json | web-deps
 	mkdir -p $(WEB_BUILD)/driver
 	cp tests/web/package.json tests/web/package-lock.json $(WEB_BUILD)/driver/
@@ -169,7 +169,7 @@ $(WEB_BUILD)/driver/node_modules/.package-lock.json: tests/web/package.json test
 web-test: web build $(WEB_BUILD)/driver/node_modules/.package-lock.json
 	PONDER_SITE=$(WEB_BUILD)/site PONDER_DRIVER=$(WEB_BUILD)/driver \
 	  PONDER_RESULTS=$(WEB_BUILD)/test-results PONDER_REFERENCE=$(BUILD)/tests/ponder_web_reference \
-	  node --test tests/web/page_test.mjs
+	  node --test tests/web/page_test.mjs tests/web/phone_test.mjs
 
 web-bench: web build $(WEB_BUILD)/driver/node_modules/.package-lock.json
 	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS) --target reply_cost

@@ -1,26 +1,73 @@
 // The page around the WebAssembly module: it draws the screen the module
-// hands over, queues the keys and the buttons' commands for it, keeps the
-// listing in the browser's storage and reads the options from the address.
-// The module reaches all of this as Module.ponderPage.
+// hands over, or the same conversation as a transcript on a narrow window,
+// queues the keys and the buttons' commands for it, keeps the listing in the
+// browser's storage and reads the options from the address. The module
+// reaches all of this as Module.ponderPage.
 'use strict';
 
 (() => {
   const ROWS = 25;
   const COLUMNS = 80;
   const LINE_HEIGHT = 1.25;  // in em, as in ponder.css
+  const READABLE = 14;  // the smallest text, in CSS px, the screen is shown at by itself
   const $ = (id) => document.getElementById(id);
   const screen = $('screen');
   const grid = $('grid');
   const cursor = $('cursor');
   const frame = $('frame');
   const keysField = $('keys');
+  const transcript = $('transcript');
+  const transcriptLines = $('lines');
+  const lineField = $('line');
   const message = $('message');
   const spoken = $('spoken');
   const talkAgain = $('talk-again');
+  const switchView = $('switch-view');
+  const about = $('about');
+  // What the program does now, shown on the body for anyone automating the
+  // page: data-waiting is "key" while it waits for a key, "time" while it
+  // pauses; data-keys counts the keys typed ahead of it; data-view is the view.
+  const state = document.body.dataset;
 
-  // Commands, numbered as the module reads them.
-  const READ_LISTING = 1;
-  const TALK_AGAIN = 2;
+  function say(text) {
+    message.textContent = text;
+  }
+
+  // Browsers load WebAssembly only from a server, so from disk there is
+  // nothing to start: say how to serve the page instead.
+  if (window.location.protocol === 'file:') {
+    frame.hidden = true;
+    say('This page must be served over HTTP, as browsers load its WebAssembly only from a ' +
+      'server: run "make web-serve" in ponder\'s source folder and open http://127.0.0.1:8000/.');
+    return;
+  }
+
+  // The closing notice's word on where comments go, for a visitor of the page
+  // "the site that serves it", leads to the About panel, which says more.
+  const SITE_WORDS = 'the site that serves it in your browser';
+  function aboutLink(text, focusable) {
+    const link = document.createElement('a');
+    link.href = '#about';
+    if (!focusable) link.tabIndex = -1;
+    link.textContent = text;
+    link.addEventListener('click', (event) => {
+      event.preventDefault();
+      openAbout();
+    });
+    return link;
+  }
+  // Sets an element's text, those words made a link to About; one that Tab
+  // does not reach where it is hidden from screen readers (the screen's grid;
+  // the transcript and the About button serve them).
+  function setText(element, text, focusable = true) {
+    const at = text.indexOf(SITE_WORDS);
+    if (at < 0) {
+      element.textContent = text;
+    } else {
+      element.replaceChildren(text.slice(0, at), aboutLink(SITE_WORDS, focusable),
+        text.slice(at + SITE_WORDS.length));
+    }
+  }
 
   const rows = [];
   for (let i = 0; i < ROWS; ++i) {
@@ -40,27 +87,95 @@
     cellRatio = probe.getBoundingClientRect().width / COLUMNS / 100 || cellRatio;
     probe.remove();
   }
+  // The screen is measured and fitted at the page's first frame, not while
+  // the page starts: each forced layout then would hold up the module's
+  // bytes, which the main thread takes in.
+  let laidOut = false;
+  const screenWidth = () => Math.max(100, document.documentElement.clientWidth - 16);
   function fit() {
-    const below = document.querySelector('.controls').getBoundingClientRect().height +
-                  message.getBoundingClientRect().height + 48;
-    const width = Math.max(100, window.innerWidth - 16);
+    if (frame.hidden || !laidOut) return;
+    let below = 48;
+    for (const part of document.querySelectorAll('.intro, .message, .controls, .note'))
+      below += part.getBoundingClientRect().height;
     const height = Math.max(100, window.innerHeight - below);
-    const size = Math.min(width / (COLUMNS * cellRatio), height / (ROWS * LINE_HEIGHT));
+    const size = Math.min(screenWidth() / (COLUMNS * cellRatio), height / (ROWS * LINE_HEIGHT));
     screen.style.fontSize = Math.max(6, Math.floor(size * 2) / 2) + 'px';
   }
-  measureCell();
-  fit();
-  window.addEventListener('resize', fit);
-  if (document.fonts) document.fonts.ready.then(() => { measureCell(); fit(); });
 
-  // ---- Keys and commands, waiting for the module to take them.
-  const keys = [];
+  // ---- The two views: the screen, and the transcript where the screen would
+  // be too small to read. The visitor's choice, when made, is kept.
+
+  // The transcript stays at its latest line unless the visitor scrolls back.
+  let following = true;
+  function follow() {
+    if (following && !transcript.hidden && laidOut)
+      transcriptLines.scrollTop = transcriptLines.scrollHeight;
+  }
+  transcriptLines.addEventListener('scroll', () => {
+    following = transcriptLines.scrollTop + transcriptLines.clientHeight >=
+      transcriptLines.scrollHeight - 4;
+  });
+  const VIEW = 'ponder.view';
+  let refused = false;
+  function chosenView() {
+    try {
+      return localStorage.getItem(VIEW);
+    } catch {
+      return null;
+    }
+  }
+  function currentView() {
+    const chosen = chosenView();
+    if (chosen === 'screen' || chosen === 'transcript') return chosen;
+    // Before the first frame the window's width comes from a media query,
+    // which needs no layout.
+    const wide = laidOut ? screenWidth() / (COLUMNS * cellRatio) >= READABLE
+      : window.matchMedia(`(min-width: ${READABLE * COLUMNS * cellRatio + 16}px)`).matches;
+    return wide ? 'screen' : 'transcript';
+  }
+  function showView() {
+    const view = currentView();
+    if (state.view === view && !refused) {
+      fit();
+      follow();
+      return;
+    }
+    state.view = view;
+    frame.hidden = refused || view !== 'screen';
+    transcript.hidden = refused || view !== 'transcript';
+    switchView.textContent = view === 'screen' ? 'Show as a transcript' : 'Show the 80 x 25 screen';
+    fit();
+    follow();
+  }
+  switchView.addEventListener('click', () => {
+    try {
+      localStorage.setItem(VIEW, currentView() === 'screen' ? 'transcript' : 'screen');
+    } catch (error) {
+      console.warn('ponder: the choice of view could not be kept:', error);
+    }
+    showView();
+    takeKeys(false);
+  });
+  showView();
+  requestAnimationFrame(() => {
+    laidOut = true;
+    measureCell();
+    showView();
+    // Asked only now: asking forces a layout too.
+    if (document.fonts) document.fonts.ready.then(() => { measureCell(); showView(); });
+  });
+  window.addEventListener('resize', showView);
+
+  // ---- Keys and commands, waiting for the module to take them. The keys
+  // wait in a ring of fixed size: constant time for each key in and out, and
+  // bounded memory, however much is pasted.
+  const KEY_LIMIT = 65536;
+  const ring = new Array(KEY_LIMIT);
+  let first = 0;
+  let queued = 0;
   const commands = [];
   let waiter = null;  // {forKeys, resolve, timer}
-  // What the program does now, shown on the body for anyone automating the
-  // page: data-waiting is "key" while it waits for a key, "time" while it
-  // pauses; data-keys counts the keys typed ahead of it.
-  const state = document.body.dataset;
+  let command = {};  // the module's command numbers, by name
   function resume() {
     const { resolve, timer } = waiter;
     waiter = null;
@@ -69,19 +184,46 @@
     resolve();
   }
   function wake() {
-    if (waiter && (commands.length || (waiter.forKeys && keys.length))) resume();
+    if (waiter && (commands.length || (waiter.forKeys && queued))) resume();
+  }
+  // Queues a key; false when the ring is full and the key is dropped.
+  function queueKey(key) {
+    if (queued === KEY_LIMIT) return false;
+    ring[(first + queued) % KEY_LIMIT] = key;
+    queued += 1;
+    return true;
   }
   function pushKey(key) {
-    keys.push(key);
-    state.keys = keys.length;
+    queueKey(key);
+    state.keys = queued;
     wake();
   }
-  function pushCommand(command) {
-    commands.push(command);
+  function pushCommand(number) {
+    commands.push(number);
     wake();
   }
+  // Types text as keys, its line ends as Enter; what does not fit in the
+  // ring is cut off, and the page says so.
   function typeText(text) {
-    for (const c of text.replace(/\r\n?/g, '\n')) pushKey(c === '\n' ? 'Enter' : c);
+    let taken = 0;
+    let cut = false;
+    for (const c of text) {
+      if (c === '\r' && text[taken + 1] === '\n') {
+        taken += 1;
+        continue;
+      }
+      if (!queueKey(c === '\n' || c === '\r' ? 'Enter' : c)) {
+        cut = true;
+        break;
+      }
+      taken += c.length;
+    }
+    if (cut) {
+      say(`Only the first ${taken.toLocaleString('en')} characters of the paste were taken: ` +
+        `ponder holds at most ${KEY_LIMIT.toLocaleString('en')} keys typed ahead.`);
+    }
+    state.keys = queued;
+    wake();
   }
 
   // The keys the program has a code for; the browser keeps the rest (Tab moves
@@ -90,11 +232,22 @@
     'ArrowRight', 'Home', 'End', 'Insert', 'Delete', 'PageUp', 'PageDown', 'F1', 'F2', 'F3',
     'F4', 'F5', 'F6', 'F7', 'F8', 'F9', 'F10']);
   document.addEventListener('keydown', (event) => {
-    if (event.ctrlKey || event.metaKey || event.altKey || event.isComposing) return;
+    if (event.ctrlKey || event.metaKey || event.altKey || event.isComposing || about.open) return;
     const target = event.target;
-    if (target.closest && target.closest('button, a, input, select')) return;
+    if (target.closest && target.closest('button, a, input, select, dialog')) return;
     const key = event.key;
     if (!NAMED.has(key) && [...key].length !== 1) return;  // 'Unidentified', 'Shift', ...
+    if (state.view === 'transcript' && !refused) {
+      // The transcript's line takes what is typed beside it.
+      const character = [...key].length === 1;
+      if (!character && key !== 'Enter' && key !== 'Backspace') return;
+      event.preventDefault();
+      lineField.focus({ preventScroll: true });
+      if (key === 'Enter') sendLine();
+      else if (key === 'Backspace') lineField.value = lineField.value.slice(0, -1);
+      else lineField.value += key;
+      return;
+    }
     event.preventDefault();
     pushKey(key);
   });
@@ -115,20 +268,79 @@
   document.addEventListener('paste', (event) => {
     const text = event.clipboardData && event.clipboardData.getData('text');
     if (!text) return;
+    // Into the transcript's line, a paste of one line is the browser's own
+    // editing; one of several lines is typed as keys after what is there.
+    if (event.target === lineField) {
+      if (!/[\r\n]/.test(text)) return;
+      event.preventDefault();
+      const before = lineField.value;
+      lineField.value = '';
+      typeText(before + text);
+      return;
+    }
     event.preventDefault();
     typeText(text);
   });
-  // A click on the screen gives it the keys, unless text was selected there to
-  // copy; a tap focuses the hidden field, which brings up a phone's keyboard.
-  // Otherwise the field stays unfocused: its caret would blink, and wake the
-  // page's main thread twice a second, even unseen.
-  function takeKeys(touch) {
-    (touch ? keysField : frame).focus({ preventScroll: true });
+  // The transcript's line: the browser edits it (inserted text, composition,
+  // Backspace), and Enter hands it over as its characters followed by Enter.
+  function sendLine() {
+    const text = lineField.value;
+    lineField.value = '';
+    typeText(text + '\n');
   }
-  screen.addEventListener('pointerup', (event) => {
-    const selection = window.getSelection();
-    if (!selection || selection.isCollapsed) takeKeys(event.pointerType === 'touch');
+  $('line-form').addEventListener('submit', (event) => {
+    event.preventDefault();
+    sendLine();
+    lineField.focus({ preventScroll: true });
   });
+  // The conversation takes the keys: the screen, or the transcript's line. A
+  // touch on the screen focuses the hidden field, which brings up a phone's
+  // keyboard; otherwise that field stays unfocused, as its caret would blink
+  // and wake the page's main thread twice a second, even unseen.
+  function takeKeys(touch) {
+    if (refused) return;
+    if (state.view === 'transcript') lineField.focus({ preventScroll: true });
+    else (touch ? keysField : frame).focus({ preventScroll: true });
+  }
+  // On click, after the pointer's own focus change: a tap anywhere on the
+  // conversation brings up the keyboard, unless text was selected to copy.
+  let touched = false;
+  document.addEventListener('pointerdown', (event) => {
+    touched = event.pointerType === 'touch' || event.pointerType === 'pen';
+  }, true);
+  for (const view of [screen, transcriptLines]) {
+    view.addEventListener('click', () => {
+      const selection = window.getSelection();
+      if (!selection || selection.isCollapsed) takeKeys(touched);
+    });
+  }
+  // After a button the conversation takes the keys again.
+  for (const button of document.querySelectorAll('.controls button')) {
+    if (button !== switchView && button !== $('show-about'))
+      button.addEventListener('click', () => takeKeys(touched));
+  }
+
+  // ---- The About panel.
+  function openAbout() {
+    if (typeof about.showModal === 'function') about.showModal();
+    else about.setAttribute('open', '');
+    $('close-about').focus();
+  }
+  $('show-about').addEventListener('click', openAbout);
+  // After the browser has put the focus back where the panel was opened from.
+  about.addEventListener('close', () => setTimeout(() => takeKeys(touched), 0));
+
+  // ---- The transcript: the lines of the conversation as the line view tells
+  // them, in their order, the latest kept.
+  const TRANSCRIPT_LINES = 2000;
+  function addToTranscript(line) {
+    const item = document.createElement('p');
+    setText(item, line);
+    transcriptLines.appendChild(item);
+    while (transcriptLines.childElementCount > TRANSCRIPT_LINES)
+      transcriptLines.firstElementChild.remove();
+    follow();
+  }
 
   // ---- The listing in the browser's storage, in chunks so that an appended
   // line never rewrites more than one chunk.
@@ -175,10 +387,6 @@
     },
   };
 
-  function say(text) {
-    message.textContent = text;
-  }
-
   // The stored listing's bytes; null, with the reason said, when it is empty.
   function storedListing() {
     const bytes = listing.bytes();
@@ -199,7 +407,7 @@
     setTimeout(() => URL.revokeObjectURL(link.href), 60000);
   });
   $('read-listing').addEventListener('click', () => {
-    if (storedListing()) pushCommand(READ_LISTING);
+    if (storedListing()) pushCommand(command.readListing);
   });
   $('clear-listing').addEventListener('click', () => {
     if (!window.confirm('Clear the stored listing? What it holds cannot be brought back.')) return;
@@ -210,7 +418,20 @@
       say('The listing could not be cleared: ' + error.message);
     }
   });
-  talkAgain.addEventListener('click', () => pushCommand(TALK_AGAIN));
+  talkAgain.addEventListener('click', () => pushCommand(command.talkAgain));
+
+  // ---- The main thread's turns: the module keeps it for at most a frame's
+  // work while keys are waiting, then gives it back for one turn.
+  const FRAME = 8;  // ms of the module's work at a stretch
+  let resumedAt = performance.now();
+  const turns = new MessageChannel();
+  let turnTaken = null;
+  turns.port1.onmessage = () => {
+    const done = turnTaken;
+    turnTaken = null;
+    resumedAt = performance.now();
+    done();
+  };
 
   // ---- What the module calls.
   const address = new URLSearchParams(window.location.search);
@@ -219,6 +440,9 @@
       const values = address.getAll(name);
       return values.length ? values[values.length - 1] : null;
     },
+    defineCommands(numbers) {
+      command = numbers;
+    },
     message(text) {
       say(text);
     },
@@ -226,13 +450,15 @@
       $('read-listing').hidden = !offered;
     },
     refuse(text) {
+      refused = true;
       frame.hidden = true;
+      transcript.hidden = true;
       say(text + ' Change the address and load the page again.');
     },
     draw(text, row, column, hidden) {
       const lines = text.split('\n');
       for (let i = 0; i < ROWS; ++i)
-        if (rows[i].textContent !== lines[i]) rows[i].textContent = lines[i];
+        if (rows[i].textContent !== lines[i]) setText(rows[i], lines[i], false);
       cursor.hidden = hidden;
       cursor.style.left = (column - 1) + 'ch';
       cursor.style.top = 'calc(' + (row * LINE_HEIGHT) + 'em - 0.3em)';
@@ -242,6 +468,7 @@
       item.textContent = line;
       spoken.appendChild(item);
       while (spoken.childElementCount > 40) spoken.firstElementChild.remove();
+      addToTranscript(line);
     },
     appendListing(bytes) {
       return listing.append(bytes);
@@ -261,20 +488,42 @@
       }
     },
     takeKey() {
-      const key = keys.length ? keys.shift() : null;
-      state.keys = keys.length;
+      if (!queued) return null;
+      const key = ring[first];
+      ring[first] = undefined;
+      first = (first + 1) % KEY_LIMIT;
+      queued -= 1;
+      state.keys = queued;
       return key;
     },
     discardKeys() {
-      keys.length = 0;
+      ring.fill(undefined);
+      first = 0;
+      queued = 0;
       state.keys = 0;
     },
     takeCommand() {
       return commands.length ? commands.shift() : 0;
     },
+    overdue() {
+      return performance.now() - resumedAt > FRAME;
+    },
+    yieldTurn() {
+      return new Promise((resolve) => {
+        turnTaken = resolve;
+        turns.port2.postMessage(0);
+      });
+    },
     wait(milliseconds, forKeys) {
       return new Promise((resolve) => {
-        waiter = { forKeys, resolve, timer: null };
+        waiter = {
+          forKeys,
+          resolve: () => {
+            resumedAt = performance.now();
+            resolve();
+          },
+          timer: null,
+        };
         state.waiting = forKeys ? 'key' : 'time';
         if (milliseconds >= 0) waiter.timer = setTimeout(resume, milliseconds);
         wake();
@@ -299,11 +548,30 @@
     say('The program could not be loaded. Reload the page to try again.');
     return;
   }
-  takeKeys(false);
-  createPonder({
+  requestAnimationFrame(() => takeKeys(false));
+  const loader = {
     ponderPage: page,
     print: (text) => console.log(text),
     printErr: (text) => console.error(text),
     onAbort: (what) => say('ponder stopped: ' + what + '. Reload the page to start again.'),
-  }).catch((error) => say('The program could not be started: ' + error + '. Reload the page to try again.'));
+  };
+  // The module compiled from the page's head, when it began there.
+  if (window.ponderModule) {
+    loader.instantiateWasm = (imports, receive) => {
+      window.ponderModule.then((module) => WebAssembly.instantiate(module, imports)
+        .then((instance) => receive(instance, module)))
+        .catch((error) => say('The program could not be started: ' + error + '. Reload the page to try again.'));
+      return {};
+    };
+  }
+  createPonder(loader).catch((error) =>
+    say('The program could not be started: ' + error + '. Reload the page to try again.'));
+
+  // Kept for use offline once the page has started.
+  if ('serviceWorker' in navigator) {
+    window.addEventListener('load', () => {
+      navigator.serviceWorker.register('sw.js').catch((error) =>
+        console.warn('ponder: the page cannot be kept for use offline:', error));
+    });
+  }
 })();

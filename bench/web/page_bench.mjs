@@ -1,8 +1,10 @@
 // The web edition's benchmarks, in headless chromium against pages served from
-// 127.0.0.1: page load to the greeting against a blank page from the same
-// server, one reply in WebAssembly against the native build, and the main
-// thread's busy time while the program waits 10 s for a key. Besides its own
-// output it prints one @bench line per figure.
+// 127.0.0.1: the site's and the module's size, page load to the greeting
+// against a blank page from the same server (at a desktop's size, and in the
+// phone view at 390 x 844), one reply in WebAssembly against the native
+// build, and the main thread's busy time while the program waits 10 s for a
+// key. The loads are a first visit's: the service worker is kept out. Besides
+// its own output it prints one @bench line per figure.
 
 import { execFileSync } from 'node:child_process';
 import { copyFileSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
@@ -31,7 +33,9 @@ writeFileSync(path.join(folder, 'reply_cost.html'), `<!doctype html><title>reply
 <script>createReplyCost({ print: (line) => { (window.printed ??= []).push(line); } });</script>`);
 
 const server = await serve(folder);
-const browser = await launch();
+const browser = await launch({ serviceWorkers: 'block' });
+const phone = await launch({ serviceWorkers: 'block', viewport: { width: 390, height: 844 },
+  isMobile: true, hasTouch: true, deviceScaleFactor: 2 });
 try {
   // Size of what a host serves.
   let bytes = 0;
@@ -42,30 +46,58 @@ try {
     gzipped += gzipSync(data, { level: 9 }).length;
   }
   console.log(`site: ${bytes} bytes, ${gzipped} gzipped`);
-  bench('web edition size (all files)', `${(bytes / 1024).toFixed(0)} KiB`,
-    `gzipped, ${(gzipped / 1024).toFixed(0)} KiB`, (bytes / gzipped).toFixed(2), '< 1 MiB',
-    bytes < 1024 * 1024 ? 'met' : 'missed');
+  bench('web edition size (all files: page, module, manifest, icons, worker)',
+    `${(bytes / 1024).toFixed(0)} KiB`, `gzipped, ${(gzipped / 1024).toFixed(0)} KiB`,
+    (bytes / gzipped).toFixed(2), '< 1 MiB', bytes < 1024 * 1024 ? 'met' : 'missed');
+  const module = readFileSync(path.join(site, 'ponder.wasm')).length;
+  const loader = readFileSync(path.join(site, 'ponder.js')).length;
+  bench('web module (ponder.wasm)', `${(module / 1024).toFixed(0)} KiB`,
+    `its loader ponder.js, ${(loader / 1024).toFixed(0)} KiB`, (module / loader).toFixed(2),
+    '<= 240 KiB', module <= 240 * 1024 ? 'met' : 'missed');
 
-  // Page load to the greeting, against a blank page, each run on a new page.
-  const page = await browser.context.newPage();
-  const loads = [];
-  const blanks = [];
-  for (let run = 0; run < RUNS; ++run) {
-    let start = performance.now();
-    await page.goto(server.url + 'blank.html', { waitUntil: 'load' });
-    blanks.push(performance.now() - start);
-    start = performance.now();
-    await page.goto(server.url + '?seed=5&timebase=1', { waitUntil: 'commit' });
-    await page.waitForFunction(() => [...document.querySelectorAll('#grid > div')]
-      .some((row) => row.textContent.includes('Hello!')), null, { polling: 'raf', timeout: 60000 });
-    loads.push(performance.now() - start);
+  // Page load to the greeting in `view`, against a blank page's load, in
+  // turns on one page. Both are read off the page's own clock from the
+  // navigation's start: the blank page's load event, and the moment the
+  // greeting is in the page (a small observer that the page is given before
+  // it loads says so), so that nothing the driver runs in the page to watch
+  // it competes with the page's own start.
+  async function loads(where, view) {
+    const tab = await where.newPage();
+    await tab.addInitScript(() => {
+      if (location.pathname.endsWith('blank.html')) return;
+      const seen = new MutationObserver(() => {
+        const grid = document.getElementById('grid');
+        if (!grid || !grid.textContent.includes('Hello!')) return;
+        seen.disconnect();
+        console.log('greeted ' + performance.now() + ' ' + document.body.dataset.view);
+      });
+      seen.observe(document, { subtree: true, childList: true, characterData: true });
+    });
+    const greeted = [];
+    const blanks = [];
+    for (let run = 0; run < RUNS; ++run) {
+      await tab.goto(server.url + 'blank.html', { waitUntil: 'load' });
+      blanks.push(await tab.evaluate(() => performance.getEntriesByType('navigation')[0].loadEventEnd));
+      const said = tab.waitForEvent('console', { predicate: (line) => line.text().startsWith('greeted '),
+        timeout: 60000 });
+      await tab.goto(server.url + '?seed=5&timebase=1', { waitUntil: 'commit' });
+      const [, time, shown] = (await said).text().split(' ');
+      if (shown !== view) throw new Error(`the page showed the ${shown} view, not the ${view} view`);
+      greeted.push(Number(time));
+    }
+    await tab.close();
+    console.log(`load to greeting (${view} view): ${greeted.map((t) => t.toFixed(1)).join(' ')} ms; ` +
+      `blank: ${blanks.map((t) => t.toFixed(1)).join(' ')} ms`);
+    return { load: median(greeted), blank: median(blanks) };
   }
-  const load = median(loads);
-  const blank = median(blanks);
-  console.log(`load to greeting: ${loads.map((t) => t.toFixed(1)).join(' ')} ms; blank: ${blanks.map((t) => t.toFixed(1)).join(' ')} ms`);
-  bench('web page load to greeting (timebase 1)', `${load.toFixed(1)} ms`,
-    `blank page from the same server, ${blank.toFixed(1)} ms`, (load / blank).toFixed(2), '-', '-');
+  for (const [what, where, view] of [['web page load to greeting (timebase 1)', browser, 'screen'],
+    ['web phone view load to greeting (390 x 844, touch)', phone, 'transcript']]) {
+    const { load, blank } = await loads(where, view);
+    bench(what, `${load.toFixed(1)} ms`, `blank page from the same server, ${blank.toFixed(1)} ms`,
+      (load / blank).toFixed(2), '<= 1.5x', load <= 1.5 * blank ? 'met' : 'missed');
+  }
 
+  const page = await browser.newPage();
   // The main thread while the program waits for a key, after a moment to
   // settle, against a blank page over the same time: the browser's own tasks
   // are the same on both, the difference is the page's own work.
@@ -106,10 +138,12 @@ try {
   const native = Number(/reply_cost_ns ([\d.]+)/.exec(execFileSync(nativeBench, { encoding: 'utf8' }))[1]);
   console.log(`one reply: ${wasm} ns in WebAssembly, ${native} ns native`);
   bench('web reply, tag and select (WebAssembly)', `${(wasm / 1000).toFixed(2)} us`,
-    `native build, ${(native / 1000).toFixed(2)} us`, (wasm / native).toFixed(2), '-', '-');
+    `native build, ${(native / 1000).toFixed(2)} us`, (wasm / native).toFixed(2), '<= 1.5x',
+    wasm <= 1.5 * native ? 'met' : 'missed');
   await page.close();
 } finally {
   await browser.close();
+  await phone.close();
   await server.stop();
   rmSync(folder, { recursive: true, force: true });
 }

@@ -1,6 +1,8 @@
 // What the web tests and benchmarks share: the page's files served from
-// 127.0.0.1 by Python's http.server on a free port, and Debian's chromium
-// driven headless through the pinned playwright-core.
+// 127.0.0.1 by Python's http.server on a free port, Debian's chromium driven
+// headless through the pinned playwright-core, and Debian's firefox-esr
+// through WebDriver BiDi with the pinned puppeteer-core, behind the same few
+// calls of a page that the tests use.
 
 import { spawn } from 'node:child_process';
 import { mkdtempSync, rmSync, statSync } from 'node:fs';
@@ -10,7 +12,8 @@ import path from 'node:path';
 
 export const site = path.resolve(process.env.PONDER_SITE ?? 'build-web/site');
 const driver = path.resolve(process.env.PONDER_DRIVER ?? 'build-web/driver');
-const { chromium } = createRequire(driver + path.sep)('playwright-core');
+const requireDriver = createRequire(driver + path.sep);
+const { chromium } = requireDriver('playwright-core');
 
 // Serves `folder`; resolves to {url, stop} once the server listens.
 export function serve(folder = site) {
@@ -33,6 +36,7 @@ export function serve(folder = site) {
       resolve({
         url: `http://127.0.0.1:${port[1]}/`,
         stop: () => new Promise((done) => {
+          if (server.exitCode !== null || server.signalCode !== null) return done();
           server.once('exit', done);
           server.kill();
         }),
@@ -42,23 +46,25 @@ export function serve(folder = site) {
   });
 }
 
-// The chromium on PATH (or PONDER_CHROMIUM), never one downloaded.
-function chromiumPath() {
-  if (process.env.PONDER_CHROMIUM) return process.env.PONDER_CHROMIUM;
+// A browser on PATH (or in the variable `variable`), never one downloaded.
+function browserPath(name, variable) {
+  if (process.env[variable]) return process.env[variable];
   for (const folder of (process.env.PATH ?? '').split(path.delimiter)) {
-    const candidate = path.join(folder, 'chromium');
+    const candidate = path.join(folder, name);
     try {
       if (statSync(candidate).isFile()) return candidate;
     } catch {}
   }
-  return '/usr/bin/chromium';
+  return '/usr/bin/' + name;
 }
 // A headless chromium with a fresh profile; resolves to {context, close}.
-export async function launch() {
+// `options` are playwright's context options (viewport, isMobile, hasTouch,
+// serviceWorkers).
+export async function launch(options = {}) {
   const profile = mkdtempSync(path.join(tmpdir(), 'ponder-chromium-'));
   const root = typeof process.getuid === 'function' && process.getuid() === 0;
   const context = await chromium.launchPersistentContext(profile, {
-    executablePath: chromiumPath(),
+    executablePath: browserPath('chromium', 'PONDER_CHROMIUM'),
     headless: true,
     // The sandbox needs an unprivileged user; as root chromium runs without it.
     chromiumSandbox: !root,
@@ -66,13 +72,69 @@ export async function launch() {
       '--disable-background-networking', '--disable-component-update', '--disable-sync'],
     viewport: { width: 1024, height: 720 },
     acceptDownloads: true,
+    ...options,
   });
   return {
+    engine: 'chromium',
     context,
+    newPage: () => context.newPage(),
     async close() {
       await context.close();
       rmSync(profile, { recursive: true, force: true });
     },
+  };
+}
+
+// A firefox-esr page behind the calls the tests make of a playwright page.
+class BidiPage {
+  constructor(page) {
+    this.page = page;
+    this.keyboard = {
+      type: (text) => page.keyboard.type(text),
+      press: (key) => page.keyboard.press(key),
+      // Text put into the focused field by the browser's editing, with no
+      // key events (BiDi's own sends one character as keys).
+      insertText: (text) => page.evaluate((inserted) =>
+        document.execCommand('insertText', false, inserted), text),
+    };
+  }
+  on(event, handler) { this.page.on(event, handler); }
+  addInitScript(script) { return this.page.evaluateOnNewDocument(script); }
+  goto(url) { return this.page.goto(url); }
+  reload() { return this.page.reload(); }
+  close() { return this.page.close(); }
+  evaluate(script, argument) { return this.page.evaluate(script, argument); }
+  waitForFunction(script, argument, { timeout = 30000 } = {}) {
+    return this.page.waitForFunction(script, { timeout, polling: 50 }, argument);
+  }
+  screenshot(options) { return this.page.screenshot(options); }
+  click(selector) { return this.page.click(selector); }
+  focus(selector) { return this.page.focus(selector); }
+  innerText(selector) { return this.page.$eval(selector, (element) => element.innerText); }
+  isVisible(selector) {
+    return this.page.evaluate((wanted) => {
+      const element = document.querySelector(wanted);
+      return !!element && element.getClientRects().length > 0;
+    }, selector);
+  }
+  async isHidden(selector) { return !(await this.isVisible(selector)); }
+}
+// A headless firefox-esr with a fresh profile, driven through WebDriver
+// BiDi; resolves to {engine, newPage, close}.
+export async function launchFirefox() {
+  const puppeteer = requireDriver('puppeteer-core');
+  const browser = await puppeteer.launch({
+    browser: 'firefox',
+    executablePath: browserPath('firefox-esr', 'PONDER_FIREFOX'),
+    headless: true,
+    defaultViewport: { width: 1024, height: 720 },
+  });
+  return {
+    engine: 'firefox',
+    async newPage() {
+      return new BidiPage(await browser.newPage());
+    },
+    close: () => browser.close(),
   };
 }
 

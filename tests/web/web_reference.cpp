@@ -2,7 +2,9 @@
 // on the in-memory platform with a seed, a time base of 1 and the replies
 // given as arguments, one line each, and prints what the page must show too:
 // the screen each time the program waits for a line with nothing typed ahead,
-// the last screen, and the listing bytes. One JSON object per line.
+// the last screen, the listing bytes, and the lines the page's transcript and
+// live region tell (the line view looking at every wait, as the page's host
+// does). One JSON object per line.
 // --clock sets the wall clock at the start (to the minute that the page's
 // date line shows, so that the two date lines agree too).
 //
@@ -11,11 +13,13 @@
 #include <cstdio>
 #include <deque>
 #include <string>
+#include <vector>
 
 #include "conversation/cycle.h"
 #include "conversation/options.h"
 #include "hosts/memory/memory_platform.h"
 #include "platform/cp437.h"
+#include "platform/screen_narrator.h"
 
 namespace {
 
@@ -37,6 +41,34 @@ void printScreen(const char* what, const ponder::Screen& screen) {
   std::printf("]}\n");
 }
 
+// The in-memory platform with the line view looking where the page's host
+// looks: before every wait, and at the end.
+class NarratedPlatform : public ponder::MemoryPlatform {
+ public:
+  std::string waitKey(double deadline) override {
+    keep(narrator_.look(screen(), true));
+    return MemoryPlatform::waitKey(deadline);
+  }
+  void sleepUntil(double deadline) override {
+    keep(narrator_.look(screen(), false));
+    MemoryPlatform::sleepUntil(deadline);
+  }
+  // The lines told, the last screen's included.
+  const std::vector<std::string>& finish() {
+    keep(narrator_.look(screen(), false));
+    keep(narrator_.finish(screen()));
+    return told_;
+  }
+
+ private:
+  void keep(const std::vector<std::string>& lines) {
+    told_.insert(told_.end(), lines.begin(), lines.end());
+  }
+
+  ponder::ScreenNarrator narrator_;
+  std::vector<std::string> told_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -56,7 +88,7 @@ int main(int argc, char** argv) {
   calibration.timeBase = 1;
   std::deque<std::string> replies(argv + first + 1, argv + argc);
 
-  ponder::MemoryPlatform platform;
+  NarratedPlatform platform;
   if (clock) platform.setWallClock(year, month, day, hour, minute, 0);
   platform.onWait([&replies](ponder::MemoryPlatform& memory) {
     if (memory.pendingKeys() != 0 || replies.empty()) return;
@@ -73,6 +105,13 @@ int main(int argc, char** argv) {
     status = 1;
   }
   printScreen("last", platform.screen());
+  std::printf("{\"told\": [");
+  const char* separator = "";
+  for (const std::string& line : platform.finish()) {
+    std::printf("%s%s", separator, jsonText(line).c_str());
+    separator = ", ";
+  }
+  std::printf("]}\n");
   std::string hex;
   for (unsigned char byte : platform.printerPort().bytes()) {
     char two[3];

@@ -42,6 +42,17 @@ EM_JS(int, jsTakeKey, (char* into, int size), {
 EM_JS(void, jsDiscardKeys, (), {
   Module.ponderPage.discardKeys();
 });
+// Whether the module has kept the page's main thread for more than a frame.
+EM_JS(int, jsOverdue, (), {
+  return Module.ponderPage.overdue() ? 1 : 0;
+});
+// Gives the page's main thread a turn (input, drawing, timers) and resumes.
+EM_ASYNC_JS(void, jsYield, (), {
+  await Module.ponderPage.yieldTurn();
+});
+EM_JS(void, jsDefineCommands, (int readListing, int talkAgain), {
+  Module.ponderPage.defineCommands({ readListing: readListing, talkAgain: talkAgain });
+});
 EM_JS(int, jsTakeCommand, (), {
   return Module.ponderPage.takeCommand();
 });
@@ -67,17 +78,10 @@ EM_ASYNC_JS(void, jsWait, (double milliseconds, int forKeys), {
 namespace ponder {
 namespace {
 
-// Page commands, as web/page.js numbers them.
+// Page commands; the page takes their numbers from here (jsDefineCommands).
 constexpr int kNoCommand = 0;
 constexpr int kReadListing = 1;
 constexpr int kTalkAgain = 2;
-
-std::string utf8(std::string_view cp437) {
-  std::string out;
-  out.reserve(cp437.size());
-  for (char c : cp437) appendUtf8(out, cp437ToUnicode(static_cast<unsigned char>(c)));
-  return out;
-}
 
 }  // namespace
 
@@ -88,6 +92,7 @@ void WebPrinterPort::write(std::string_view bytes) {
 
 WebPlatform::WebPlatform(ListingRenderer renderListing)
     : printer_(std::make_unique<WebPrinterPort>()), renderListing_(std::move(renderListing)) {
+  jsDefineCommands(kReadListing, kTalkAgain);
   jsOfferReading(renderListing_ ? 1 : 0);
 }
 
@@ -99,8 +104,8 @@ void WebPlatform::present(bool waitingForKey) {
     std::string lines;
     for (int row = 0; row < Screen::kRows; ++row) {
       if (row > 0) lines += '\n';
-      lines += utf8(std::string_view(text).substr(static_cast<std::size_t>(row * Screen::kColumns),
-                                                  Screen::kColumns));
+      lines += cp437ToUtf8(std::string_view(text).substr(
+          static_cast<std::size_t>(row * Screen::kColumns), Screen::kColumns));
     }
     jsDraw(lines.c_str(), screen_.cursorRow(), screen_.cursorColumn(), screen_.cursorHidden());
     drawnText_ = std::move(text);
@@ -112,10 +117,12 @@ void WebPlatform::present(bool waitingForKey) {
 }
 
 void WebPlatform::tell(const std::vector<std::string>& lines) {
-  for (const std::string& line : lines) jsTell(utf8(line).c_str());
+  for (const std::string& line : lines) jsTell(cp437ToUtf8(line).c_str());
 }
 
 std::string WebPlatform::takeKey() {
+  // Keys typed ahead (a long paste) are taken a frame's work at a time.
+  if (jsOverdue() != 0) jsYield();
   char name[64];
   while (jsTakeKey(name, sizeof name) != 0)
     if (std::string key = pcKeyFromDomKey(name); !key.empty()) return key;

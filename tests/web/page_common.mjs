@@ -1,0 +1,89 @@
+// What the page's tests share: the conversation they hold, the native run
+// of it to compare against, and a few ways of reading the page.
+
+import { execFileSync } from 'node:child_process';
+import path from 'node:path';
+
+export const results = path.resolve(process.env.PONDER_RESULTS ?? 'build-web/test-results');
+const reference = path.resolve(process.env.PONDER_REFERENCE ?? 'build/tests/ponder_web_reference');
+export const WAIT = { timeout: 60000 };
+
+// The conversation the editions hold: the listing question, the opening
+// reply, twelve counted replies with command words among them, the continue
+// prompt, one more reply and the farewell.
+export const LINES = ['y', 'nothing much', 'I feel rather sad today', 'commands',
+  'my mother never listens to me', 'diags on', 'I think I am afraid of the future', 'diags off',
+  'Why do you ask?', 'faster', 'I was happy yesterday', 'print off', 'nobody cares', 'print on',
+  'I hate this stupid rain', 'maybe', "I don't know", 'we used to be close',
+  'the house is quiet now', 'never again', 'y', 'I am not sure', 'bye'];
+
+// The date line tells when the run ended, to the minute on a 12-hour clock
+// whose hours 0 to 12 say am; an afternoon hour has a blank before it and one
+// digit or two (" 1:07 pm", " 11:33 pm").
+const DATE_LINE = /Date {2}(\d\d)-(\d\d)-(\d{4}) {3}( ?\d\d?):(\d\d) ([ap]m)/;
+function clockOf(text) {
+  const [, month, day, year, hour, minute, half] = DATE_LINE.exec(text);
+  const hours = Number(hour) + (half === 'pm' ? 12 : 0);
+  return [year, month, day, hours, minute].join('-');
+}
+
+// The native run of `lines` on `seed`, its clock set to the minute the page's
+// last screen `last` shows: {waiting: [screen...], last, told: [line...],
+// listing: Buffer}.
+export function nativeRun(last, lines, seed = 5) {
+  const output = execFileSync(reference, ['--clock', clockOf(last.join('\n')), String(seed), ...lines],
+    { encoding: 'utf8' }).trim().split('\n').map((line) => JSON.parse(line));
+  return {
+    waiting: output.filter((item) => item.waiting).map((item) => item.waiting),
+    last: output.find((item) => item.last).last,
+    told: output.find((item) => item.told).told,
+    listing: Buffer.from(output.find((item) => item.listing !== undefined).listing, 'hex'),
+  };
+}
+
+// A new page of `browser` at `query`, noting everything the live region is
+// given (window.told), though the region keeps only the latest lines.
+export async function openPage(browser, server, query = '?seed=5&timebase=1') {
+  const page = await browser.newPage();
+  page.on('pageerror', (error) => console.error('page error:', error));
+  page.on('dialog', (dialog) => dialog.accept());
+  // Watched from before the page's first script: the module may start telling
+  // before the document has finished loading.
+  await page.addInitScript(() => {
+    window.told = [];
+    new MutationObserver((changes) => {
+      for (const change of changes) {
+        if (change.target.id !== 'spoken') continue;
+        for (const node of change.addedNodes) window.told.push(node.textContent);
+      }
+    }).observe(document, { childList: true, subtree: true });
+  });
+  await page.goto(server.url + query);
+  return page;
+}
+
+export async function waitForText(page, text) {
+  await page.waitForFunction((wanted) =>
+    [...document.querySelectorAll('#grid > div')].some((row) => row.textContent.includes(wanted)),
+  text, WAIT);
+}
+
+// The listing bytes in the browser's storage.
+export async function storedListing(page) {
+  const text = await page.evaluate(() => {
+    let bytes = '';
+    for (let i = 0, n = Number(localStorage.getItem('ponder.listing.chunks') || 0); i < n; ++i)
+      bytes += localStorage.getItem('ponder.listing.' + i);
+    return bytes;
+  });
+  return Buffer.from(text, 'latin1');
+}
+
+// Pastes `text` into the page as the browser's paste event brings it.
+export function paste(page, text) {
+  return page.evaluate((pasted) => {
+    const data = new DataTransfer();
+    data.setData('text/plain', pasted);
+    document.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true }));
+  }, text);
+}
