@@ -248,12 +248,14 @@ void TerminalPlatform::suspend() {
     BlockedSignal noStopOnOutput(SIGTTOU);
     leaveRawMode();
   }
-  // A continue that came meanwhile has undone the stop already.
-  if (signals_.caughtAt(SIGCONT) == 0) {
-    signals_.useDefault(SIGTSTP);
-    raise(SIGTSTP);  // stops here until the shell continues us
-    signals_.catchAgain(SIGTSTP);
-  }
+  // A continue that came meanwhile has undone the stop already. One that
+  // came between the look and the stop would be lost, leaving the program
+  // stopped for good: the look stands right before the stop, with the stop's
+  // own action already in place.
+  signals_.useDefault(SIGTSTP);
+  if (signals_.caughtAt(SIGCONT) == 0)
+    kill(getpid(), SIGTSTP);  // stops here until the shell continues us
+  signals_.catchAgain(SIGTSTP);
   resume();
 }
 
