@@ -208,20 +208,4 @@ void PlainPlatform::discardTypedKeys() {
   atLineStart_ = true;
 }
 
-double PlainPlatform::now() {
-  return steadySeconds();
-}
-
-std::string PlainPlatform::dateText() {
-  return localDateText();
-}
-
-std::string PlainPlatform::timeText() {
-  return localTimeText();
-}
-
-double PlainPlatform::secondsSinceMidnight() {
-  return localSecondsSinceMidnight();
-}
-
 }  // namespace ponder

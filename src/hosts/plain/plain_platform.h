@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "hosts/posix/local_clock.h"
 #include "hosts/terminal/device_printer_port.h"
 #include "hosts/terminal/signal_flags.h"
 #include "platform/line_keys.h"
@@ -22,7 +23,7 @@
 
 namespace ponder {
 
-class PlainPlatform : public WaitingPlatform {
+class PlainPlatform : public LocalClockPlatform {
  public:
   // Takes standard input and output as they are, a terminal in its line mode
   // (set so if it is not, and restored at the end), taking the character set
@@ -42,10 +43,6 @@ class PlainPlatform : public WaitingPlatform {
   // line is an answer given in advance, and none is dropped.
   void discardTypedKeys() override;
   bool keysComeByLine() const override { return true; }
-  double now() override;
-  std::string dateText() override;
-  std::string timeText() override;
-  double secondsSinceMidnight() override;
 
  protected:
   // Writes the lines completed so far, and before a line is read the prompt

@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "platform/waiting_platform.h"
+
 namespace ponder {
 
 // MM-DD-YYYY.
@@ -20,5 +22,16 @@ double steadySeconds();
 
 // `seconds` (none below 0) as the system's waits take them.
 timespec timespecOf(double seconds);
+
+// The clock half of a host that reads the C library's clocks: hosts derive
+// from it and leave the wall clock, and the monotonic one where theirs is the
+// system's, to it.
+class LocalClockPlatform : public WaitingPlatform {
+ public:
+  double now() override { return steadySeconds(); }
+  std::string dateText() override { return localDateText(); }
+  std::string timeText() override { return localTimeText(); }
+  double secondsSinceMidnight() override { return localSecondsSinceMidnight(); }
+};
 
 }  // namespace ponder

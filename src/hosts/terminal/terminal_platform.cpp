@@ -358,20 +358,4 @@ bool TerminalPlatform::tooSmall() const {
   return rows_ < Screen::kScrollRows || columns_ < Screen::kColumns;
 }
 
-double TerminalPlatform::now() {
-  return steadySeconds();
-}
-
-std::string TerminalPlatform::dateText() {
-  return localDateText();
-}
-
-std::string TerminalPlatform::timeText() {
-  return localTimeText();
-}
-
-double TerminalPlatform::secondsSinceMidnight() {
-  return localSecondsSinceMidnight();
-}
-
 }  // namespace ponder

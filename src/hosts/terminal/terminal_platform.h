@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "hosts/posix/local_clock.h"
 #include "hosts/terminal/device_printer_port.h"
 #include "hosts/terminal/signal_flags.h"
 #include "hosts/terminal/terminal_renderer.h"
@@ -26,7 +27,7 @@ class TerminalUnsuitable : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-class TerminalPlatform : public WaitingPlatform {
+class TerminalPlatform : public LocalClockPlatform {
  public:
   // Takes over the terminal on standard input and output, taking the
   // character set from the locale (LC_CTYPE). Throws TerminalUnsuitable when
@@ -43,10 +44,6 @@ class TerminalPlatform : public WaitingPlatform {
   Screen& screen() override { return screen_; }
   Printer& printer() override { return *printer_; }
   void discardTypedKeys() override;
-  double now() override;
-  std::string dateText() override;
-  std::string timeText() override;
-  double secondsSinceMidnight() override;
 
   // Draws the screen now.
   void present();

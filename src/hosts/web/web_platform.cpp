@@ -166,18 +166,6 @@ double WebPlatform::now() {
   return emscripten_get_now() / 1000.0;
 }
 
-std::string WebPlatform::dateText() {
-  return localDateText();
-}
-
-std::string WebPlatform::timeText() {
-  return localTimeText();
-}
-
-double WebPlatform::secondsSinceMidnight() {
-  return localSecondsSinceMidnight();
-}
-
 void WebPlatform::awaitTalkAgain(const std::string& message) {
   present(false);
   tell(narrator_.finish(screen_));

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "hosts/posix/local_clock.h"
 #include "platform/screen_narrator.h"
 #include "platform/waiting_platform.h"
 
@@ -24,7 +25,7 @@ class WebPrinterPort : public PrinterPort {
   void write(std::string_view bytes) override;
 };
 
-class WebPlatform : public WaitingPlatform {
+class WebPlatform : public LocalClockPlatform {
  public:
   // Renders the stored listing bytes as one HTML document for reading.
   using ListingRenderer = std::function<std::string(std::string_view listing)>;
@@ -35,9 +36,6 @@ class WebPlatform : public WaitingPlatform {
   Printer& printer() override { return printer_; }
   void discardTypedKeys() override;
   double now() override;
-  std::string dateText() override;
-  std::string timeText() override;
-  double secondsSinceMidnight() override;
 
   // After the conversation: draws the last screen, tells its last lines, shows
   // `message` (if any) and the "Talk again" button, and waits, serving "Read
