@@ -17,6 +17,7 @@
 
 #include "hosts/posix/local_clock.h"
 #include "hosts/posix/locale_charset.h"
+#include "hosts/terminal/output_writer.h"
 #include "hosts/terminal/standard_error.h"
 #include "hosts/terminal/terminal_renderer.h"
 #include "platform/errors.h"
@@ -24,8 +25,6 @@
 namespace ponder {
 namespace {
 
-// How long the last output may wait for a reader that takes nothing.
-constexpr double kLeavingWriteSeconds = 2.0;
 // How long the lines about the listing may wait when a signal ends the program.
 constexpr double kSignalSayingSeconds = 0.5;
 
@@ -128,30 +127,11 @@ void PlainPlatform::writeOut(std::string_view cp437, bool leaving) {
     else
       bytes += TerminalRenderer::glyph(byte);
   }
-  double giveUp = now() + kLeavingWriteSeconds;
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(out_, bytes.data() + done, bytes.size() - done);
-    if (n > 0) {
-      done += static_cast<std::size_t>(n);
-      continue;
-    }
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      if (!leaving) endIfSignalled();
-      double current = now();
-      if (leaving && (current >= giveUp || signals_.endingSignal() != 0)) return;
-      pollfd fds[2] = {{out_, POLLOUT, 0}, {signals_.wakeFd(), POLLIN, 0}};
-      timespec bound = timespecOf(giveUp - current);
-      ::ppoll(fds, 2, leaving ? &bound : nullptr, nullptr);
-      if (fds[1].revents & POLLIN) signals_.drainWake();
-      continue;
-    }
-    // The reader has gone: nothing more can be shown.
-    if (leaving) return;
-    endIfSignalled();
-    throw ProgramExit(1, "the output has closed");
-  }
+  Written written = writeOutput(out_, bytes, signals_, leaving, [this] { endIfSignalled(); });
+  if (written != Written::Gone || leaving) return;
+  // The reader has gone: nothing more can be shown.
+  endIfSignalled();
+  throw ProgramExit(1, "the output has closed");
 }
 
 bool PlainPlatform::waitForInput(double deadline, bool forInput) {

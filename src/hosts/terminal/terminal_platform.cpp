@@ -22,6 +22,7 @@
 #include "hosts/posix/local_clock.h"
 #include "hosts/posix/locale_charset.h"
 #include "hosts/terminal/device_printer_port.h"
+#include "hosts/terminal/output_writer.h"
 #include "hosts/terminal/standard_error.h"
 #include "platform/cp437.h"
 #include "platform/errors.h"
@@ -33,8 +34,6 @@ namespace {
 // milliseconds, as terminfo programs read it, else this.
 constexpr double kDefaultEscapeDelay = 0.1;
 
-// How long the last output may wait for a terminal that takes nothing.
-constexpr double kLeavingWriteSeconds = 2.0;
 // How long the lines about the listing may wait when a signal ends the program.
 constexpr double kSignalSayingSeconds = 0.5;
 
@@ -212,32 +211,12 @@ void TerminalPlatform::present() {
 
 void TerminalPlatform::writeOut(bool leaving) {
   unwritten_ += renderer_.takeOutput();
-  double giveUp = now() + kLeavingWriteSeconds;
-  std::size_t done = 0;
-  while (done < unwritten_.size()) {
-    ssize_t n = ::write(out_, unwritten_.data() + done, unwritten_.size() - done);
-    if (n > 0) {
-      done += static_cast<std::size_t>(n);
-      continue;
-    }
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      if (!leaving) endIfSignalled();
-      double current = now();
-      if (leaving && (current >= giveUp || endingSignal() != 0)) break;
-      pollfd fds[2] = {{out_, POLLOUT, 0}, {signals_.wakeFd(), POLLIN, 0}};
-      timespec bound = timespecOf(giveUp - current);
-      ::ppoll(fds, 2, leaving ? &bound : nullptr, nullptr);
-      if (fds[1].revents & POLLIN) signals_.drainWake();
-      continue;
-    }
-    // The terminal has gone: nothing more can be shown.
-    unwritten_.clear();
-    if (leaving) return;
-    endIfSignalled();
-    throw ProgramExit(1, "the terminal has closed");
-  }
+  Written written = writeOutput(out_, unwritten_, signals_, leaving, [this] { endIfSignalled(); });
   unwritten_.clear();
+  if (written != Written::Gone || leaving) return;
+  // The terminal has gone: nothing more can be shown.
+  endIfSignalled();
+  throw ProgramExit(1, "the terminal has closed");
 }
 
 void TerminalPlatform::suspend() {

@@ -1,0 +1,22 @@
+#pragma once
+// Writing to a terminal or pipe that may take its time, while the program
+// still answers the signals that end it.
+
+#include <functional>
+#include <string_view>
+
+#include "hosts/terminal/signal_flags.h"
+
+namespace ponder {
+
+enum class Written { All, Gone, GaveUp };
+
+// Writes `bytes` to the non-blocking `fd`. While it takes nothing, the wait
+// wakes for signals: `actOnSignals` runs first (it may throw to end the
+// program), unless `leaving`, when the wait ends after two seconds or at an
+// ending signal (GaveUp). Gone: the reader has gone, and nothing more can be
+// shown.
+Written writeOutput(int fd, std::string_view bytes, SignalFlags& signals, bool leaving,
+                    const std::function<void()>& actOnSignals);
+
+}  // namespace ponder
