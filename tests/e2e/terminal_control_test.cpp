@@ -318,6 +318,15 @@ class JobControl : public TerminalControl {
     return -1;
   }
 
+  // The process is stopped (by a signal or job control).
+  static bool stopped(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return false;
+    std::size_t close = line.rfind(')');
+    return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'T';
+  }
+
   void suspendAndResume(const std::string& start, bool fromOutside) {
     PtySession session = shell();
     ASSERT_TRUE(session.waitFor(kPrompt)) << session.screenText();
@@ -339,6 +348,9 @@ class JobControl : public TerminalControl {
       if (!fromOutside) {
         EXPECT_FALSE(session.rawMode()) << "the shell has a cooked terminal";
       }
+      // A shell under make may show its prompt before the program has put
+      // its terminal back and stopped; a person types fg after that.
+      ASSERT_TRUE(session.waitUntil([&] { return stopped(program); }));
       session.blank();
       session.type("fg\r");
       // The whole screen comes back, the half-typed reply with it, in raw mode.
