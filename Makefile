@@ -16,15 +16,15 @@ WEB_PORT   ?= 8000
 # add; what the package adds (dpkg-shlibdeps, and `file`, by which CPack tells
 # programs from other files) and what checking it adds (Debian's own checker);
 # and what the web edition adds (the compiler, the JavaScript parser its
-# optimizer needs, and the two browsers its tests run in, installed without
-# the recommended extras).
+# optimizer needs, the two browsers its tests run in, and Python, which draws
+# the page's icons; installed without the recommended extras).
 PACKAGES      := cmake make g++ pkg-config libncurses-dev \
                  libcairo2-dev libfontconfig-dev fonts-dejavu-core
 TEST_PACKAGES := clang libclang-rt-14-dev googletest libgtest-dev libgmock-dev \
                  libbenchmark-dev libvterm-dev poppler-utils
 PACKAGE_PACKAGES := dpkg-dev file
 PACKAGE_CHECK_PACKAGES := lintian
-WEB_PACKAGES  := emscripten node-acorn chromium firefox-esr
+WEB_PACKAGES  := emscripten node-acorn chromium firefox-esr python3
 # emscripten's optimizer finds Debian's Node modules (acorn) here. The system
 # libraries come prebuilt in Debian's read-only cache; WEB_OWN_CACHE=1 builds
 # them into the build tree instead (a few minutes on two cores, once).
