@@ -25,9 +25,6 @@
 namespace ponder {
 namespace {
 
-// How long the lines about the listing may wait when a signal ends the program.
-constexpr double kSignalSayingSeconds = 0.5;
-
 std::vector<int> caughtSignals() {
   ignoreWriteSignals();
   return terminatingSignals();
@@ -92,11 +89,7 @@ PlainPlatform::~PlainPlatform() {
   // The listing is written through already; closing hands a spooler its end.
   printer_.reset();
   if (ownOut_) ::close(out_);
-  if (int number = signals_.endingSignal(); number != 0) {
-    std::fflush(nullptr);
-    if (lastWords_) sayOnStandardError(lastWords_(), kSignalSayingSeconds);
-    endBySignal(number);
-  }
+  if (int number = signals_.endingSignal(); number != 0) endBySignalSaying(number, lastWords_);
 }
 
 void PlainPlatform::restoreTerminal() {

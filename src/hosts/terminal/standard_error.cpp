@@ -4,6 +4,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+
+#include "hosts/terminal/signal_flags.h"
 
 namespace ponder {
 
@@ -21,6 +24,12 @@ void sayOnStandardError(const std::string& text, double seconds) {
     if (n <= 0) return;  // standard error has gone: there is nobody left to tell
     done += static_cast<std::size_t>(n);
   }
+}
+
+void endBySignalSaying(int number, const std::function<std::string()>& lastWords) {
+  std::fflush(nullptr);
+  if (lastWords) sayOnStandardError(lastWords(), 0.5);
+  endBySignal(number);
 }
 
 }  // namespace ponder

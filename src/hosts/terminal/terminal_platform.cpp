@@ -34,9 +34,6 @@ namespace {
 // milliseconds, as terminfo programs read it, else this.
 constexpr double kDefaultEscapeDelay = 0.1;
 
-// How long the lines about the listing may wait when a signal ends the program.
-constexpr double kSignalSayingSeconds = 0.5;
-
 // The signals that end the program, and those of job control and resizing.
 std::vector<int> caughtSignals() {
   std::vector<int> numbers = terminatingSignals();
@@ -153,11 +150,7 @@ TerminalPlatform::~TerminalPlatform() {
   if (clock_ >= 0) ::close(clock_);
   // A signal that ends the program ends it now, as its default action would
   // have, with the terminal restored.
-  if (int number = endingSignal(); number != 0) {
-    std::fflush(nullptr);
-    if (lastWords_) sayOnStandardError(lastWords_(), kSignalSayingSeconds);
-    endBySignal(number);
-  }
+  if (int number = endingSignal(); number != 0) endBySignalSaying(number, lastWords_);
 }
 
 int TerminalPlatform::endingSignal() const {
