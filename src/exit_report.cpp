@@ -103,8 +103,7 @@ std::string shownPath(const std::string& path) {
   return relative.string();
 }
 
-}  // namespace
-
+// `text` as one word for the shell: as it is when it needs no quotes.
 std::string quotedForShell(const std::string& text) {
   if (!text.empty() && text.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
                                               "0123456789_./+-,:=@%") == std::string::npos)
@@ -113,6 +112,8 @@ std::string quotedForShell(const std::string& text) {
   for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return quoted + "'";
 }
+
+}  // namespace
 
 std::string listingReaderCommand() {
   const std::string beside = readerBeside();

@@ -23,7 +23,4 @@ std::string listingExitText(const ListingReport& report);
 // directory when it lies inside it), quoted for the shell where needed.
 std::string listingReaderCommand();
 
-// `text` as one word for the shell: as it is when it needs no quotes.
-std::string quotedForShell(const std::string& text);
-
 }  // namespace ponder
