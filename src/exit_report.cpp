@@ -93,13 +93,15 @@ bool sameFile(const std::string& a, const std::string& b) {
          first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
-// `path` from the working directory when it lies inside it.
+// `path` from the working directory when it lies inside it; a program right
+// in it keeps "./", since a bare name would be looked for on PATH instead.
 std::string shownPath(const std::string& path) {
   std::error_code error;
   std::filesystem::path here = std::filesystem::current_path(error);
   if (error) return path;
   std::filesystem::path relative = std::filesystem::path(path).lexically_relative(here);
   if (relative.empty() || *relative.begin() == "..") return path;
+  if (!relative.has_parent_path()) return "./" + relative.string();
   return relative.string();
 }
 

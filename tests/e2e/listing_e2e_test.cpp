@@ -40,10 +40,11 @@ class ListingEndToEnd : public ponder::e2e::ScratchTest {
   }
 
   // The program in `dir`, its standard error kept in a file to be read exactly.
-  std::unique_ptr<PtySession> start(const std::vector<std::string>& options) {
+  std::unique_ptr<PtySession> start(const std::vector<std::string>& options,
+                                    const std::filesystem::path& from = {}) {
     std::vector<std::string> args = {PONDER_BINARY, "--seed", "7", "--time-base", "1"};
     args.insert(args.end(), options.begin(), options.end());
-    std::string workdir = dir.string(), err = errors.string();
+    std::string workdir = from.empty() ? dir.string() : from.string(), err = errors.string();
     std::string path = bin.string() + ":/usr/bin:/bin";
     return std::make_unique<PtySession>(args, 24, 80, [workdir, err, path] {
       if (chdir(workdir.c_str()) != 0) _exit(126);
@@ -106,6 +107,17 @@ TEST_F(ListingEndToEnd, AfterTheTerminalIsRestoredItSaysWhereTheListingWentOrWha
                                     reader + " ponder-listing.prn)\n");
   }
   std::filesystem::remove(dir / "ponder-listing.prn");
+  std::filesystem::remove(bin / "ponder-listing");
+  // Run from the reader's own folder, it is named so that the shell looks
+  // there and not on PATH.
+  {
+    const std::string listing = (dir / "talk.prn").string();
+    auto session =
+        start({"--printer", listing}, std::filesystem::path(readerBeside()).parent_path());
+    EXPECT_EQ(shortConversation(*session), 0);
+    EXPECT_EQ(readFile(errors), "ponder: the listing is in " + listing +
+                                    " (read it with: ./ponder-listing " + listing + ")\n");
+  }
   // Without a listing nothing is said.
   auto session = start({});
   EXPECT_EQ(shortConversation(*session, "n"), 0);
