@@ -52,7 +52,7 @@
     link.textContent = text;
     link.addEventListener('click', (event) => {
       event.preventDefault();
-      openAbout();
+      openAbout($('comments'));
     });
     return link;
   }
@@ -320,13 +320,16 @@
       button.addEventListener('click', () => takeKeys(touched));
   }
 
-  // ---- The About panel.
-  function openAbout() {
+  // ---- The About panel: it opens at its top, or at the part a link is
+  // about, not scrolled down to its Close button by the focus.
+  function openAbout(part = null) {
     if (typeof about.showModal === 'function') about.showModal();
     else about.setAttribute('open', '');
-    $('close-about').focus();
+    $('close-about').focus({ preventScroll: true });
+    about.scrollTop = 0;
+    if (part) about.scrollTop = part.getBoundingClientRect().top - about.getBoundingClientRect().top;
   }
-  $('show-about').addEventListener('click', openAbout);
+  $('show-about').addEventListener('click', () => openAbout());
   // After the browser has put the focus back where the panel was opened from.
   about.addEventListener('close', () => setTimeout(() => takeKeys(touched), 0));
 
