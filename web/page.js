@@ -296,10 +296,12 @@
   // The conversation takes the keys: the screen, or the transcript's line. A
   // touch on the screen focuses the hidden field, which brings up a phone's
   // keyboard; otherwise that field stays unfocused, as its caret would blink
-  // and wake the page's main thread twice a second, even unseen.
+  // and wake the page's main thread twice a second, even unseen. Once the
+  // conversation has ended, what is typed goes nowhere: Talk again has them.
   function takeKeys(touch) {
     if (refused) return;
-    if (state.view === 'transcript') lineField.focus({ preventScroll: true });
+    if (state.ended === 'yes') talkAgain.focus({ preventScroll: true });
+    else if (state.view === 'transcript') lineField.focus({ preventScroll: true });
     else (touch ? keysField : frame).focus({ preventScroll: true });
   }
   // On click, after the pointer's own focus change: a tap anywhere on the

@@ -126,13 +126,14 @@ describe('on a phone', () => {
     assert.deepEqual(await unnamed(page), []);
 
     // The closing notice's word on where comments go leads to the About
-    // panel; closing it gives the keys back to the conversation.
+    // panel; closing it gives the keys back to Talk again, as the
+    // conversation has ended.
     await page.tap('#lines a[href="#about"]');
     assert.ok(await page.evaluate(() => document.getElementById('about').open));
     await page.screenshot({ path: path.join(results, 'phone-about.png') });
     assert.deepEqual(await page.evaluate(faults), []);
     await page.tap('#close-about');
-    await page.waitForFunction(() => document.activeElement.id === 'line', null, WAIT);
+    await page.waitForFunction(() => document.activeElement.id === 'talk-again', null, WAIT);
 
     // At 320 px nothing spills over either.
     await page.setViewportSize({ width: 320, height: 640 });
