@@ -52,7 +52,7 @@
     link.textContent = text;
     link.addEventListener('click', (event) => {
       event.preventDefault();
-      openAbout();
+      openAbout($('comments'));
     });
     return link;
   }
@@ -296,10 +296,12 @@
   // The conversation takes the keys: the screen, or the transcript's line. A
   // touch on the screen focuses the hidden field, which brings up a phone's
   // keyboard; otherwise that field stays unfocused, as its caret would blink
-  // and wake the page's main thread twice a second, even unseen.
+  // and wake the page's main thread twice a second, even unseen. Once the
+  // conversation has ended, what is typed goes nowhere: Talk again has them.
   function takeKeys(touch) {
     if (refused) return;
-    if (state.view === 'transcript') lineField.focus({ preventScroll: true });
+    if (state.ended === 'yes') talkAgain.focus({ preventScroll: true });
+    else if (state.view === 'transcript') lineField.focus({ preventScroll: true });
     else (touch ? keysField : frame).focus({ preventScroll: true });
   }
   // On click, after the pointer's own focus change: a tap anywhere on the
@@ -320,13 +322,16 @@
       button.addEventListener('click', () => takeKeys(touched));
   }
 
-  // ---- The About panel.
-  function openAbout() {
+  // ---- The About panel: it opens at its top, or at the part a link is
+  // about, not scrolled down to its Close button by the focus.
+  function openAbout(part = null) {
     if (typeof about.showModal === 'function') about.showModal();
     else about.setAttribute('open', '');
-    $('close-about').focus();
+    $('close-about').focus({ preventScroll: true });
+    about.scrollTop = 0;
+    if (part) about.scrollTop = part.getBoundingClientRect().top - about.getBoundingClientRect().top;
   }
-  $('show-about').addEventListener('click', openAbout);
+  $('show-about').addEventListener('click', () => openAbout());
   // After the browser has put the focus back where the panel was opened from.
   about.addEventListener('close', () => setTimeout(() => takeKeys(touched), 0));
 

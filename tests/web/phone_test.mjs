@@ -81,6 +81,13 @@ function faults(small = false) {
   return found;
 }
 
+// Whether the element `selector` is wholly within the About panel's shown part.
+function inView(selector) {
+  const panel = document.getElementById('about').getBoundingClientRect();
+  const part = document.querySelector(selector).getBoundingClientRect();
+  return part.top >= panel.top && part.bottom <= panel.bottom;
+}
+
 // The controls (buttons, fields, links, the screen) in the accessibility
 // tree that have no name.
 async function unnamed(page) {
@@ -126,13 +133,15 @@ describe('on a phone', () => {
     assert.deepEqual(await unnamed(page), []);
 
     // The closing notice's word on where comments go leads to the About
-    // panel; closing it gives the keys back to the conversation.
+    // panel; closing it gives the keys back to Talk again, as the
+    // conversation has ended.
     await page.tap('#lines a[href="#about"]');
     assert.ok(await page.evaluate(() => document.getElementById('about').open));
+    assert.ok(await page.evaluate(inView, '#comments'), 'the panel shows its part on comments');
     await page.screenshot({ path: path.join(results, 'phone-about.png') });
     assert.deepEqual(await page.evaluate(faults), []);
     await page.tap('#close-about');
-    await page.waitForFunction(() => document.activeElement.id === 'line', null, WAIT);
+    await page.waitForFunction(() => document.activeElement.id === 'talk-again', null, WAIT);
 
     // At 320 px nothing spills over either.
     await page.setViewportSize({ width: 320, height: 640 });
@@ -203,10 +212,15 @@ describe('on a desktop', () => {
     assert.deepEqual(await unnamed(page), []);
     await page.screenshot({ path: path.join(results, 'desktop.png') });
     await page.click('#show-about');
+    assert.ok(await page.evaluate(inView, '#about-title'), 'the panel opens at its title');
     assert.deepEqual(await page.evaluate(faults), []);
     await page.screenshot({ path: path.join(results, 'desktop-about.png') });
     await page.keyboard.press('Escape');
     await page.waitForFunction(() => document.activeElement.id === 'frame', null, WAIT);
+    // Tab from the screen goes on to a control that shows its focus, not
+    // to the screen's hidden field.
+    await page.keyboard.press('Tab');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'switch-view');
     await page.close();
   });
 
