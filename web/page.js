@@ -33,12 +33,14 @@
     message.textContent = text;
   }
 
-  // Browsers load WebAssembly only from a server, so from disk there is
-  // nothing to start: say how to serve the page instead.
+  // Opened from disk, the page could not be kept for use offline, and the
+  // listing would be kept in storage that the browser may share with other
+  // files opened from disk: say how to serve the page instead.
   if (window.location.protocol === 'file:') {
     frame.hidden = true;
-    say('This page must be served over HTTP, as browsers load its WebAssembly only from a ' +
-      'server: run "make web-serve" in ponder\'s source folder and open http://127.0.0.1:8000/.');
+    say('This page must be served over HTTP: opened from disk, it cannot be kept for use ' +
+      'offline, and the browser may share the storage that keeps its listing with other files. ' +
+      'Run "make web-serve" in ponder\'s source folder and open http://127.0.0.1:8000/.');
     return;
   }
 
@@ -79,13 +81,15 @@
 
   // ---- Fitting 80 x 25 cells to the window.
   let cellRatio = 0.6;  // a cell's width in em, measured below
+  // A row of cells kept unseen on the screen, made with the rows: measuring
+  // it changes nothing, so the layout the measure needs is the only one.
+  const probe = document.createElement('span');
+  probe.className = 'cell-probe';
+  probe.textContent = 'M'.repeat(COLUMNS);
+  screen.appendChild(probe);
   function measureCell() {
-    const probe = document.createElement('span');
-    probe.style.fontSize = '100px';
-    probe.textContent = 'M'.repeat(COLUMNS);
-    screen.appendChild(probe);
-    cellRatio = probe.getBoundingClientRect().width / COLUMNS / 100 || cellRatio;
-    probe.remove();
+    const size = parseFloat(getComputedStyle(screen).fontSize);
+    cellRatio = probe.getBoundingClientRect().width / COLUMNS / size || cellRatio;
   }
   // The screen is measured and fitted at the page's first frame, not while
   // the page starts: each forced layout then would hold up the module's
@@ -161,8 +165,15 @@
     laidOut = true;
     measureCell();
     showView();
-    // Asked only now: asking forces a layout too.
-    if (document.fonts) document.fonts.ready.then(() => { measureCell(); showView(); });
+    // Asked only now: asking forces a layout too. Once the fonts are in,
+    // the cells are measured again only if they could have changed.
+    if (document.fonts) {
+      const measured = cellRatio;
+      document.fonts.ready.then(() => {
+        measureCell();
+        if (cellRatio !== measured) showView();
+      });
+    }
   });
   window.addEventListener('resize', showView);
 
@@ -170,7 +181,7 @@
   // wait in a ring of fixed size: constant time for each key in and out, and
   // bounded memory, however much is pasted.
   const KEY_LIMIT = 65536;
-  const ring = new Array(KEY_LIMIT);
+  let ring = null;  // made at the first key, not while the page starts
   let first = 0;
   let queued = 0;
   const commands = [];
@@ -189,6 +200,7 @@
   // Queues a key; false when the ring is full and the key is dropped.
   function queueKey(key) {
     if (queued === KEY_LIMIT) return false;
+    ring ??= new Array(KEY_LIMIT);
     ring[(first + queued) % KEY_LIMIT] = key;
     queued += 1;
     return true;
@@ -502,7 +514,7 @@
       return key;
     },
     discardKeys() {
-      ring.fill(undefined);
+      ring = null;
       first = 0;
       queued = 0;
       state.keys = 0;
@@ -549,10 +561,14 @@
     },
   };
 
-  if (typeof createPonder !== 'function') {
+  // The module comes as text in ponder-module.js, a script the page waits for
+  // like its own, so that it is here when the page starts.
+  const moduleText = window.ponderModuleText;
+  if (typeof createPonder !== 'function' || typeof moduleText !== 'string') {
     say('The program could not be loaded. Reload the page to try again.');
     return;
   }
+  window.ponderModuleText = undefined;
   requestAnimationFrame(() => takeKeys(false));
   const loader = {
     ponderPage: page,
@@ -560,15 +576,25 @@
     printErr: (text) => console.error(text),
     onAbort: (what) => say('ponder stopped: ' + what + '. Reload the page to start again.'),
   };
-  // The module compiled from the page's head, when it began there.
-  if (window.ponderModule) {
-    loader.instantiateWasm = (imports, receive) => {
-      window.ponderModule.then((module) => WebAssembly.instantiate(module, imports)
-        .then((instance) => receive(instance, module)))
-        .catch((error) => say('The program could not be started: ' + error + '. Reload the page to try again.'));
+  // Compiled and started at once, in the page's own start: the greeting is
+  // then drawn before the browser's first layout and frame, not after them.
+  // The browser compiles each function lazily, so this costs about a
+  // millisecond; a compile that waited for a promise would wait behind them.
+  loader.instantiateWasm = (imports, receive) => {
+    let module;
+    let instance;
+    try {
+      const bytes = Uint8Array.fromBase64 ? Uint8Array.fromBase64(moduleText)
+        : Uint8Array.from(atob(moduleText), (c) => c.charCodeAt(0));
+      module = new WebAssembly.Module(bytes);
+      instance = new WebAssembly.Instance(module, imports);
+    } catch (error) {
+      say('The program could not be started: ' + error + '. Reload the page to try again.');
       return {};
-    };
-  }
+    }
+    receive(instance, module);  // runs the program up to its first wait
+    return {};
+  };
   createPonder(loader).catch((error) =>
     say('The program could not be started: ' + error + '. Reload the page to try again.'));
 

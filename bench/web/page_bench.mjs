@@ -49,10 +49,11 @@ try {
   bench('web edition size (all files: page, module, manifest, icons, worker)',
     `${(bytes / 1024).toFixed(0)} KiB`, `gzipped, ${(gzipped / 1024).toFixed(0)} KiB`,
     (bytes / gzipped).toFixed(2), '< 1 MiB', bytes < 1024 * 1024 ? 'met' : 'missed');
-  const module = readFileSync(path.join(site, 'ponder.wasm')).length;
-  const loader = readFileSync(path.join(site, 'ponder.js')).length;
+  // The module as built, and as the page carries it (in base64).
+  const module = readFileSync(path.join(build, 'module', 'ponder.wasm')).length;
+  const carried = readFileSync(path.join(site, 'ponder-module.js')).length;
   bench('web module (ponder.wasm)', `${(module / 1024).toFixed(0)} KiB`,
-    `its loader ponder.js, ${(loader / 1024).toFixed(0)} KiB`, (module / loader).toFixed(2),
+    `carried in base64 as ponder-module.js, ${(carried / 1024).toFixed(0)} KiB`, (module / carried).toFixed(2),
     '<= 240 KiB', module <= 240 * 1024 ? 'met' : 'missed');
 
   // Page load to the greeting in `view`, against a blank page's load, in
