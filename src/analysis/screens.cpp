@@ -22,7 +22,7 @@ PreScreen classifyReply(const ReplyRecord& reply) {
   if (reply.reply.empty()) return PreScreen::EmptyReply;
   if (!hasVowel(reply.replyUpper)) return PreScreen::NoVowel;
   if (hasTriple(reply.replyUpper)) return PreScreen::TripleCharacter;
-  if (reply.replyUpper.compare(0, 4, "YOU ") == 0) return PreScreen::LeadingYou;
+  if (std::string_view(reply.replyUpper).starts_with("YOU ")) return PreScreen::LeadingYou;
   return PreScreen::None;
 }
 

@@ -68,6 +68,7 @@ class Tagger {
   // Number of entries of the list found, each counted once; each becomes a
   // word hit, by number.
   int scan(WordList list) {
+    if (found_.count(list) == 0) return 0;  // most replies meet few lists
     found_.forEachFound(list, [&](int index) {
       tags_.wordHits.push_back({list, index, wordEntry(list, index)});
     });

@@ -46,10 +46,4 @@ std::string lowerCase(std::string_view s) {
   return out;
 }
 
-int find(std::string_view haystack, std::string_view needle) {
-  if (haystack.empty()) return 0;
-  auto pos = haystack.find(needle);
-  return pos == std::string_view::npos ? 0 : static_cast<int>(pos) + 1;
-}
-
 }  // namespace ponder

@@ -42,8 +42,8 @@ constexpr bool holds(Part condition) {
 // The common action of a chosen step, up to the response: code, context, wait.
 void choose(SelectionState& state, Family family) {
   const FamilyRecord& record = familyRecord(family);
-  state.familyCode = std::string(record.code);
-  if (record.contextLeft) state.contextCode = std::string(*record.contextLeft);
+  state.familyCode.assign(record.code);
+  if (record.contextLeft) state.contextCode.assign(*record.contextLeft);
   if (record.wait) restartWait(state.waits, *record.wait);
 }
 

@@ -95,15 +95,22 @@ bool containsAny(std::string_view text, const std::array<std::string_view, 7>& n
 // one, because every end-test string contains its row's searched string, and
 // no replacement forms a new one.
 std::string swapFirstPerson(std::string reflected, const SwapVariant& variant) {
-  std::string padded = " " + reflected + " ";
+  // Edited in place, the padded copy in one buffer: no new strings a pass.
+  std::string padded;
+  auto pad = [&] {
+    padded.assign(1, ' ');
+    padded += reflected;
+    padded += ' ';
+  };
+  pad();
   while (containsAny(padded, variant.endTest)) {
     for (const Swap& row : variant.rows) {
       const int p = find(padded, row.searched);
       if (p == 0) continue;
-      const auto at = static_cast<std::size_t>(p);
-      reflected = reflected.substr(0, at - 1) + std::string(row.replacement) +
-                  from(reflected, at + row.wordLength);
-      padded = " " + reflected + " ";
+      // The text before position p of the padded copy, the replacement, and
+      // the text after the word's wordLength characters.
+      reflected.replace(static_cast<std::size_t>(p) - 1, row.wordLength, row.replacement);
+      pad();
     }
   }
   return reflected;
@@ -111,7 +118,7 @@ std::string swapFirstPerson(std::string reflected, const SwapVariant& variant) {
 
 std::string inquire(const std::string& reflected, const std::string& upper, Random& random) {
   for (const Opener& opener : kOpeners) {
-    if (upper.compare(0, opener.start.size(), opener.start) == 0)
+    if (std::string_view(upper).starts_with(opener.start))
       return std::string(opener.question) + from(reflected, opener.start.size() + 1);
   }
   if (random.wholePartOf(4) == 1) return "How do you fit in to all this?";
@@ -144,7 +151,7 @@ std::string reflectSelf(const ReplyRecord& reply, ReflectionForm& reflectionForm
   if (find(reflected, ". ") == 0) --total;
   if (endsWith(reflected, '.')) --total;
   if (endsWith(reflected, '!')) --total;
-  if (upper.compare(0, 3, "YOU") == 0) --total;
+  if (std::string_view(upper).starts_with("YOU")) --total;
   if (reflected.size() < 53) --total;
 
   std::string response;
