@@ -16,7 +16,7 @@ import { idle, launch, serve, site } from '../../tests/web/harness.mjs';
 
 const build = path.resolve(process.env.PONDER_BENCH_BUILD ?? 'build-web');
 const nativeBench = path.resolve(process.env.PONDER_NATIVE_BENCH ?? 'build/bench/reply_cost');
-const RUNS = 7;
+const RUNS = 11;
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const bench = (what, figure, baseline, ratio, target, verdict) =>
@@ -130,13 +130,20 @@ try {
     `${own.toFixed(3)} %`, `blank page, ${quiet.task.toFixed(3)} % (page ${waiting.task.toFixed(3)} %)`,
     '-', '< 0.1 %', own < 0.1 ? 'met' : 'missed');
 
-  // One reply in WebAssembly against the same code built natively.
-  await page.goto(server.url + 'reply_cost.html');
-  await page.waitForFunction(() => (window.printed ?? []).some((line) => line.startsWith('reply_cost_ns')),
-    null, { timeout: 120000 });
-  const printed = await page.evaluate(() => window.printed);
-  const wasm = Number(/reply_cost_ns ([\d.]+)/.exec(printed.join('\n'))[1]);
-  const native = Number(/reply_cost_ns ([\d.]+)/.exec(execFileSync(nativeBench, { encoding: 'utf8' }))[1]);
+  // One reply in WebAssembly against the same code built natively, in turns,
+  // the best of each kept: a machine whose load changes between the two
+  // would otherwise tilt the ratio.
+  let wasm = Infinity;
+  let native = Infinity;
+  for (let turn = 0; turn < 3; ++turn) {
+    await page.goto(server.url + 'reply_cost.html');
+    await page.waitForFunction(() => (window.printed ?? []).some((line) => line.startsWith('reply_cost_ns')),
+      null, { timeout: 120000 });
+    const printed = await page.evaluate(() => window.printed);
+    wasm = Math.min(wasm, Number(/reply_cost_ns ([\d.]+)/.exec(printed.join('\n'))[1]));
+    native = Math.min(native,
+      Number(/reply_cost_ns ([\d.]+)/.exec(execFileSync(nativeBench, { encoding: 'utf8' }))[1]));
+  }
   console.log(`one reply: ${wasm} ns in WebAssembly, ${native} ns native`);
   bench('web reply, tag and select (WebAssembly)', `${(wasm / 1000).toFixed(2)} us`,
     `native build, ${(native / 1000).toFixed(2)} us`, (wasm / native).toFixed(2), '<= 1.5x',

@@ -51,21 +51,29 @@ int main() {
   }
   std::size_t checksum = 0;
 
-  double best = 1e300;
-  for (int run = 0; run < 5; ++run) {
+  // The clock is read once every 64 rounds of the replies: in the browser a
+  // reading is a call out to the page, which would otherwise be measured too.
+  auto rounds = [&](double seconds) {
     long count = 0;
     auto start = Clock::now();
     double elapsed = 0;
-    // At least 0.2 s a run: the browser's clock may be coarse.
-    while (elapsed < 0.2) {
-      for (const ponder::ReplyRecord& reply : replies) {
-        checksum += ponder::answerReply(state, reply, random).response.size();
-        ++count;
+    while (elapsed < seconds) {
+      for (int round = 0; round < 64; ++round) {
+        for (const ponder::ReplyRecord& reply : replies) {
+          checksum += ponder::answerReply(state, reply, random).response.size();
+          ++count;
+        }
       }
       elapsed = std::chrono::duration<double>(Clock::now() - start).count();
     }
-    best = std::min(best, elapsed * 1e9 / static_cast<double>(count));
-  }
+    return elapsed * 1e9 / static_cast<double>(count);
+  };
+  // A first second untimed, so that the browser has compiled the hot code
+  // with its optimizing tier before the timed runs begin.
+  rounds(1.0);
+  double best = 1e300;
+  // At least 0.2 s a run: the browser's clock may be coarse.
+  for (int run = 0; run < 5; ++run) best = std::min(best, rounds(0.2));
   std::printf("reply_cost_ns %.1f\n", best);
   std::printf("checksum %zu\n", checksum);
   return 0;
