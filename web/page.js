@@ -561,42 +561,50 @@
     },
   };
 
-  // The module comes as text in ponder-module.js, a script the page waits for
-  // like its own, so that it is here when the page starts.
-  const moduleText = window.ponderModuleText;
-  if (typeof createPonder !== 'function' || typeof moduleText !== 'string') {
-    say('The program could not be loaded. Reload the page to try again.');
-    return;
-  }
-  window.ponderModuleText = undefined;
-  requestAnimationFrame(() => takeKeys(false));
-  const loader = {
-    ponderPage: page,
-    print: (text) => console.log(text),
-    printErr: (text) => console.error(text),
-    onAbort: (what) => say('ponder stopped: ' + what + '. Reload the page to start again.'),
-  };
-  // Compiled and started at once, in the page's own start: the greeting is
-  // then drawn before the browser's first layout and frame, not after them.
-  // The browser compiles each function lazily, so this costs about a
-  // millisecond; a compile that waited for a promise would wait behind them.
-  loader.instantiateWasm = (imports, receive) => {
-    let module;
-    let instance;
-    try {
-      const bytes = Uint8Array.fromBase64 ? Uint8Array.fromBase64(moduleText)
-        : Uint8Array.from(atob(moduleText), (c) => c.charCodeAt(0));
-      module = new WebAssembly.Module(bytes);
-      instance = new WebAssembly.Instance(module, imports);
-    } catch (error) {
-      say('The program could not be started: ' + error + '. Reload the page to try again.');
-      return {};
+  // The program starts when the page's deferred scripts have run: the module,
+  // which comes as text in ponder-module.js, and emscripten's loader. The
+  // document is parsed then and not yet laid out, so the greeting is drawn
+  // before the browser's first layout; the setup above, this script being
+  // the document's last, ran while those two were still on their way.
+  function startProgram() {
+    const moduleText = window.ponderModuleText;
+    if (typeof createPonder !== 'function' || typeof moduleText !== 'string') {
+      say('The program could not be loaded. Reload the page to try again.');
+      return;
     }
-    receive(instance, module);  // runs the program up to its first wait
-    return {};
-  };
-  createPonder(loader).catch((error) =>
-    say('The program could not be started: ' + error + '. Reload the page to try again.'));
+    window.ponderModuleText = undefined;
+    requestAnimationFrame(() => takeKeys(false));
+    const loader = {
+      ponderPage: page,
+      print: (text) => console.log(text),
+      printErr: (text) => console.error(text),
+      onAbort: (what) => say('ponder stopped: ' + what + '. Reload the page to start again.'),
+    };
+    // Compiled and started at once: the browser compiles each function lazily,
+    // so this costs about a millisecond, where a compile that waited for a
+    // promise would wait behind the page's first layout and frame.
+    loader.instantiateWasm = (imports, receive) => {
+      let module;
+      let instance;
+      try {
+        const bytes = Uint8Array.fromBase64 ? Uint8Array.fromBase64(moduleText)
+          : Uint8Array.from(atob(moduleText), (c) => c.charCodeAt(0));
+        module = new WebAssembly.Module(bytes);
+        instance = new WebAssembly.Instance(module, imports);
+      } catch (error) {
+        say('The program could not be started: ' + error + '. Reload the page to try again.');
+        return {};
+      }
+      receive(instance, module);  // runs the program up to its first wait
+      return {};
+    };
+    createPonder(loader).catch((error) =>
+      say('The program could not be started: ' + error + '. Reload the page to try again.'));
+  }
+  if (document.readyState === 'loading')
+    document.addEventListener('DOMContentLoaded', startProgram, { once: true });
+  else
+    startProgram();
 
   // Kept for use offline once the page has started.
   if ('serviceWorker' in navigator) {
