@@ -135,7 +135,9 @@ Options parseOptions(int argc, char** argv) {
                (options.format == Format::kHtml ? "--html" : "--pdf"));
   if (options.format == Format::kPdf && !outputGiven)
     usageError("--pdf needs an output file: -o OUT");
-  for (int i = optind; i < argc; ++i) options.files.emplace_back(argv[i]);
+  // The files as getopt_long has left them, after the options, in its own
+  // copy of the arguments: argv itself keeps the order they were typed in.
+  for (int i = optind; i < argc; ++i) options.files.emplace_back(args[static_cast<std::size_t>(i)]);
   if (options.files.empty()) options.files.push_back("-");
   return options;
 }

@@ -103,11 +103,19 @@ TEST(Program, FilesAndStandardInput) {
   EXPECT_EQ(run.err, "ponder-listing: /nonexistent/talk.prn: No such file or directory\n");
   EXPECT_EQ(run.out, text);
 
-  // Into a file with -o.
+  // Into a file with -o, before or after the files.
   const std::string out = temp("out.txt");
-  run = runListing({"-o", out, listing});
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(readFile(out), text);
+  for (const auto& args : {std::vector<std::string>{"-o", out, listing},
+                           std::vector<std::string>{listing, "-o", out, "-"}}) {
+    SCOPED_TRACE(testing::PrintToString(args));
+    std::filesystem::remove(out);
+    run = runListing(args,
+                     "\x1b"
+                     "E    piped\r\n");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(readFile(out), args[0] == "-o" ? text : text + rule + "    piped\n");
+  }
   // A rendering holds the same private conversation as the listing.
   struct stat info {};
   ASSERT_EQ(::stat(out.c_str(), &info), 0);
