@@ -7,9 +7,10 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <iostream>
+#include <string>
 
 #include "listing/reader.h"
+#include "listing_program/messages.h"
 
 namespace ponder::listing {
 
@@ -25,7 +26,7 @@ bool readFiles(const std::vector<std::string>& files, PageSink& sink,
     const std::string shown = standardInput ? "standard input" : name;
     int fd = standardInput ? 0 : ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-      std::cerr << "ponder-listing: " << shown << ": " << std::strerror(errno) << "\n";
+      complain(shown + ": " + std::strerror(errno));
       allRead = false;
       continue;
     }
@@ -35,7 +36,7 @@ bool readFiles(const std::vector<std::string>& files, PageSink& sink,
       ssize_t n = ::read(fd, chunk.data(), chunk.size());
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) {
-        std::cerr << "ponder-listing: " << shown << ": " << std::strerror(errno) << "\n";
+        complain(shown + ": " + std::strerror(errno));
         allRead = false;
         break;
       }
@@ -45,12 +46,12 @@ bool readFiles(const std::vector<std::string>& files, PageSink& sink,
     reader.finish();
     if (!standardInput) ::close(fd);
     if (auto dropped = reader.droppedCharacters() - droppedBefore; dropped > 0)
-      std::cerr << "ponder-listing: " << shown << ": " << dropped
-                << " characters overprinted beyond what one line keeps were left out\n";
+      complain(shown + ": " + std::to_string(dropped) +
+               " characters overprinted beyond what one line keeps were left out");
     if (blankRuns) {
       if (auto skipped = blankRuns->skippedPages() - skippedBefore; skipped > 0)
-        std::cerr << "ponder-listing: " << shown << ": " << skipped
-                  << " blank pages following a blank page were left out\n";
+        complain(shown + ": " + std::to_string(skipped) +
+                 " blank pages following a blank page were left out");
     }
   }
   return allRead;
@@ -66,8 +67,7 @@ void refuseInputAsOutput(const Options& options) {
     bool standardInput = name == "-";
     if ((standardInput ? ::fstat(STDIN_FILENO, &in) : ::stat(name.c_str(), &in)) != 0) continue;
     if (in.st_dev == out.st_dev && in.st_ino == out.st_ino) {
-      std::cerr << "ponder-listing: " << (standardInput ? "standard input" : name)
-                << ": input file is output file\n";
+      complain((standardInput ? "standard input" : name) + ": input file is output file");
       std::exit(1);
     }
   }

@@ -11,13 +11,13 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <iostream>
 #include <string>
 
 #include "listing/blank_pages.h"
 #include "listing/html_renderer.h"
 #include "listing/text_renderer.h"
 #include "listing_program/listing_files.h"
+#include "listing_program/messages.h"
 #include "listing_program/options.h"
 #include "listing_program/output.h"
 #include "listing_program/terminal_bold.h"
@@ -45,7 +45,7 @@ std::string ownFolder(const char* argv0) {
     ::execv(path.c_str(), argv);
     if (errno != ENOENT || err == 0) err = errno;
   }
-  std::cerr << "ponder-listing: --pdf needs " << installed << ": " << std::strerror(err) << "\n";
+  ponder::listing::complain("--pdf needs " + installed + ": " + std::strerror(err));
   std::exit(1);
 }
 

@@ -2,9 +2,12 @@
 
 #include <getopt.h>
 
+#include <cstdio>
 #include <cstdlib>
-#include <iostream>
+#include <string>
 #include <string_view>
+
+#include "listing_program/messages.h"
 
 namespace ponder::listing {
 namespace {
@@ -39,8 +42,8 @@ constexpr std::string_view kUsage =
 
 // `message` empty: getopt_long has said already what is wrong.
 [[noreturn]] void usageError(const std::string& message) {
-  if (!message.empty()) std::cerr << "ponder-listing: " << message << "\n";
-  std::cerr << "Try 'ponder-listing --help' for more information.\n";
+  if (!message.empty()) complain(message);
+  std::fputs("Try 'ponder-listing --help' for more information.\n", stderr);
   std::exit(2);
 }
 
@@ -84,10 +87,10 @@ Options parseOptions(int argc, char** argv) {
     const std::string text = optarg != nullptr ? optarg : "";
     switch (c) {
       case 'h':
-        std::cout << kUsage;
+        print(kUsage);
         std::exit(0);
       case 'V':
-        std::cout << kVersion << "\n";
+        print(std::string(kVersion) + "\n");
         std::exit(0);
       case kHtml:
         setFormat(Format::kHtml);

@@ -10,7 +10,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <iostream>
+
+#include "listing_program/messages.h"
 
 namespace ponder::listing {
 namespace {
@@ -155,7 +156,7 @@ void Output::close() {
 
 void Output::fail() {
   int err = errno;
-  std::cerr << "ponder-listing: " << name_ << ": " << std::strerror(err) << "\n";
+  complain(name_ + ": " + std::strerror(err));
   discard();
   std::exit(1);
 }

@@ -2,12 +2,13 @@
 // program with its own command line; a program of its own so that only PDF
 // output loads cairo.
 
-#include <iostream>
+#include <cstdio>
 #include <string>
 
 #include "listing/blank_pages.h"
 #include "listing/pdf/pdf_renderer.h"
 #include "listing_program/listing_files.h"
+#include "listing_program/messages.h"
 #include "listing_program/options.h"
 #include "listing_program/output.h"
 
@@ -16,13 +17,13 @@ using namespace ponder::listing;
 int main(int argc, char** argv) {
   Options options = parseOptions(argc, argv);
   if (options.format != Format::kPdf) {
-    std::cerr << "ponder-listing-pdf: writes only --pdf; ponder-listing does the rest\n";
+    std::fputs("ponder-listing-pdf: writes only --pdf; ponder-listing does the rest\n", stderr);
     return 2;
   }
   refuseInputAsOutput(options);
   Output output(options.output);
   if (output.isTerminal()) {
-    std::cerr << "ponder-listing: will not write PDF to a terminal; give a file with -o OUT\n";
+    complain("will not write PDF to a terminal; give a file with -o OUT");
     return 2;
   }
   bool allRead = true;
@@ -33,7 +34,7 @@ int main(int argc, char** argv) {
     allRead = readFiles(options.files, blankRuns, &blankRuns);
     renderer.finish();
   } catch (const PdfError& error) {
-    std::cerr << "ponder-listing: " << output.name() << ": " << error.what() << "\n";
+    complain(output.name() + ": " + error.what());
     made = false;
   }
   releaseSharedFontData();
