@@ -16,7 +16,7 @@ import { idle, launch, serve, site } from '../../tests/web/harness.mjs';
 
 const build = path.resolve(process.env.PONDER_BENCH_BUILD ?? 'build-web');
 const nativeBench = path.resolve(process.env.PONDER_NATIVE_BENCH ?? 'build/bench/reply_cost');
-const RUNS = 11;
+const RUNS = 15;
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const bench = (what, figure, baseline, ratio, target, verdict) =>
@@ -135,7 +135,7 @@ try {
   // would otherwise tilt the ratio.
   let wasm = Infinity;
   let native = Infinity;
-  for (let turn = 0; turn < 3; ++turn) {
+  for (let turn = 0; turn < 5; ++turn) {
     await page.goto(server.url + 'reply_cost.html');
     await page.waitForFunction(() => (window.printed ?? []).some((line) => line.startsWith('reply_cost_ns')),
       null, { timeout: 120000 });
