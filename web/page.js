@@ -132,7 +132,8 @@
     const chosen = chosenView();
     if (chosen === 'screen' || chosen === 'transcript') return chosen;
     // Before the first frame the window's width comes from a media query,
-    // which needs no layout.
+    // which needs no layout (ponder.css asks the same one, 688 px, before
+    // this script has run).
     const wide = laidOut ? screenWidth() / (COLUMNS * cellRatio) >= READABLE
       : window.matchMedia(`(min-width: ${READABLE * COLUMNS * cellRatio + 16}px)`).matches;
     return wide ? 'screen' : 'transcript';
@@ -561,11 +562,10 @@
     },
   };
 
-  // The program starts when the page's deferred scripts have run: the module,
-  // which comes as text in ponder-module.js, and emscripten's loader. The
-  // document is parsed then and not yet laid out, so the greeting is drawn
-  // before the browser's first layout; the setup above, this script being
-  // the document's last, ran while those two were still on their way.
+  // The program starts at once: this script comes last in the page's one
+  // deferred script, after the module (as text) and emscripten's loader, so
+  // both are here, and the document is parsed and not yet laid out. The
+  // greeting is drawn before the browser's first layout of the page.
   function startProgram() {
     const moduleText = window.ponderModuleText;
     if (typeof createPonder !== 'function' || typeof moduleText !== 'string') {
@@ -601,10 +601,7 @@
     createPonder(loader).catch((error) =>
       say('The program could not be started: ' + error + '. Reload the page to try again.'));
   }
-  if (document.readyState === 'loading')
-    document.addEventListener('DOMContentLoaded', startProgram, { once: true });
-  else
-    startProgram();
+  startProgram();
 
   // Kept for use offline once the page has started.
   if ('serviceWorker' in navigator) {

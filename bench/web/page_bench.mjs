@@ -51,9 +51,10 @@ try {
     (bytes / gzipped).toFixed(2), '< 1 MiB', bytes < 1024 * 1024 ? 'met' : 'missed');
   // The module as built, and as the page carries it (in base64).
   const module = readFileSync(path.join(build, 'module', 'ponder.wasm')).length;
-  const carried = readFileSync(path.join(site, 'ponder-module.js')).length;
+  const carried = readFileSync(path.join(site, 'ponder.js')).length;
   bench('web module (ponder.wasm)', `${(module / 1024).toFixed(0)} KiB`,
-    `carried in base64 as ponder-module.js, ${(carried / 1024).toFixed(0)} KiB`, (module / carried).toFixed(2),
+    `the page's script ponder.js that carries it, ${(carried / 1024).toFixed(0)} KiB`,
+    (module / carried).toFixed(2),
     '<= 240 KiB', module <= 240 * 1024 ? 'met' : 'missed');
 
   // Page load to the greeting in `view`, against a blank page's load, in
