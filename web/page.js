@@ -92,8 +92,8 @@
     cellRatio = probe.getBoundingClientRect().width / COLUMNS / size || cellRatio;
   }
   // The screen is measured and fitted at the page's first frame, not while
-  // the page starts: each forced layout then would hold up the module's
-  // bytes, which the main thread takes in.
+  // the page starts: a forced layout then would come before the program's
+  // start, and the greeting would wait behind it.
   let laidOut = false;
   const screenWidth = () => Math.max(100, document.documentElement.clientWidth - 16);
   function fit() {
@@ -566,42 +566,39 @@
   // deferred script, after the module (as text) and emscripten's loader, so
   // both are here, and the document is parsed and not yet laid out. The
   // greeting is drawn before the browser's first layout of the page.
-  function startProgram() {
-    const moduleText = window.ponderModuleText;
-    if (typeof createPonder !== 'function' || typeof moduleText !== 'string') {
-      say('The program could not be loaded. Reload the page to try again.');
-      return;
-    }
-    window.ponderModuleText = undefined;
-    requestAnimationFrame(() => takeKeys(false));
-    const loader = {
-      ponderPage: page,
-      print: (text) => console.log(text),
-      printErr: (text) => console.error(text),
-      onAbort: (what) => say('ponder stopped: ' + what + '. Reload the page to start again.'),
-    };
-    // Compiled and started at once: the browser compiles each function lazily,
-    // so this costs about a millisecond, where a compile that waited for a
-    // promise would wait behind the page's first layout and frame.
-    loader.instantiateWasm = (imports, receive) => {
-      let module;
-      let instance;
-      try {
-        const bytes = Uint8Array.fromBase64 ? Uint8Array.fromBase64(moduleText)
-          : Uint8Array.from(atob(moduleText), (c) => c.charCodeAt(0));
-        module = new WebAssembly.Module(bytes);
-        instance = new WebAssembly.Instance(module, imports);
-      } catch (error) {
-        say('The program could not be started: ' + error + '. Reload the page to try again.');
-        return {};
-      }
-      receive(instance, module);  // runs the program up to its first wait
-      return {};
-    };
-    createPonder(loader).catch((error) =>
-      say('The program could not be started: ' + error + '. Reload the page to try again.'));
+  const moduleText = window.ponderModuleText;
+  if (typeof createPonder !== 'function' || typeof moduleText !== 'string') {
+    say('The program could not be loaded. Reload the page to try again.');
+    return;
   }
-  startProgram();
+  window.ponderModuleText = undefined;
+  requestAnimationFrame(() => takeKeys(false));
+  const loader = {
+    ponderPage: page,
+    print: (text) => console.log(text),
+    printErr: (text) => console.error(text),
+    onAbort: (what) => say('ponder stopped: ' + what + '. Reload the page to start again.'),
+  };
+  // Compiled and started at once: the browser compiles each function lazily,
+  // so this costs about a millisecond, where a compile that waited for a
+  // promise would wait behind the page's first layout and frame.
+  loader.instantiateWasm = (imports, receive) => {
+    let module;
+    let instance;
+    try {
+      const bytes = Uint8Array.fromBase64 ? Uint8Array.fromBase64(moduleText)
+        : Uint8Array.from(atob(moduleText), (c) => c.charCodeAt(0));
+      module = new WebAssembly.Module(bytes);
+      instance = new WebAssembly.Instance(module, imports);
+    } catch (error) {
+      say('The program could not be started: ' + error + '. Reload the page to try again.');
+      return {};
+    }
+    receive(instance, module);  // runs the program up to its first wait
+    return {};
+  };
+  createPonder(loader).catch((error) =>
+    say('The program could not be started: ' + error + '. Reload the page to try again.'));
 
   // Kept for use offline once the page has started.
   if ('serviceWorker' in navigator) {
