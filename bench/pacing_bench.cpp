@@ -46,7 +46,7 @@ void measure(FILE* out) {
   ponder::TerminalPlatform platform({"/dev/null", true}, listing);
   ponder::PacingState pacing;
   ponder::Random random;
-  int phase = 0;
+  ponder::OutputPhase phase{};
   double start = platform.now();
   ponder::calibrateTimeBase(platform, pacing, phase, random, {});
   std::fprintf(out, "calibration took %.3f s, time base %.1f\n", platform.now() - start,

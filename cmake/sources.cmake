@@ -13,25 +13,32 @@ set(PONDER_PART_selection selection)
 set(PONDER_PART_conversation conversation)
 set(PONDER_PART_listing listing)
 set(PONDER_PART_listing_pdf listing/pdf)
-# The hosts. The C library's wall clock serves the terminal and the browser.
-set(PONDER_PART_host_terminal hosts/posix hosts/terminal)
-set(PONDER_PART_host_memory hosts/memory)
-# The conversation in lines; it stands on the terminal host's signals and listing.
+# The hosts. The POSIX base holds what the screen host and the line host
+# share: signals, output, the listing and its spoolers, the locale's
+# characters, the clocks. Of it the browser takes the C library's clocks alone.
+set(PONDER_PART_host_posix hosts/posix)
+set(PONDER_PART_host_terminal hosts/terminal)
 set(PONDER_PART_host_plain hosts/plain)
-set(PONDER_PART_host_web hosts/posix hosts/web)
+set(PONDER_PART_host_memory hosts/memory)
+set(PONDER_PART_host_web hosts/posix/local_clock.cpp hosts/web)
 # Everything the program is made of, above its host.
 set(PONDER_PROGRAM_PARTS platform console analysis selection conversation)
 
-# ponder_sources(VAR PART...) sets VAR to the sources of the parts named.
+# ponder_sources(VAR PART...) sets VAR to the sources of the parts named: every
+# .cpp of a folder, or a file named by itself.
 function(ponder_sources var)
   set(result)
   foreach(part ${ARGN})
     if(NOT DEFINED PONDER_PART_${part})
       message(FATAL_ERROR "ponder_sources: no part named ${part}")
     endif()
-    foreach(folder ${PONDER_PART_${part}})
-      file(GLOB found CONFIGURE_DEPENDS ${PONDER_SOURCE_DIR}/${folder}/*.cpp)
-      list(APPEND result ${found})
+    foreach(entry ${PONDER_PART_${part}})
+      if(entry MATCHES "\\.cpp$")
+        list(APPEND result ${PONDER_SOURCE_DIR}/${entry})
+      else()
+        file(GLOB found CONFIGURE_DEPENDS ${PONDER_SOURCE_DIR}/${entry}/*.cpp)
+        list(APPEND result ${found})
+      endif()
     endforeach()
   endforeach()
   set(${var} ${result} PARENT_SCOPE)

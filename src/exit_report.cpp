@@ -1,20 +1,11 @@
 #include "exit_report.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <string_view>
-
-extern char** environ;
 
 namespace ponder {
 namespace {
@@ -41,39 +32,6 @@ std::string readerOnPath() {
     if (colon == std::string_view::npos) return "";
     rest.remove_prefix(colon + 1);
   }
-}
-
-// What `program --version` prints on its first line, or "" when it cannot
-// tell within a second.
-std::string versionOf(const std::string& program) {
-  int fds[2];
-  if (::pipe2(fds, O_CLOEXEC) != 0) return "";
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  const char* argv[] = {program.c_str(), "--version", nullptr};
-  pid_t pid = -1;
-  int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, const_cast<char**>(argv), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  ::close(fds[1]);
-  std::string output;
-  if (rc == 0) {
-    char buffer[256];
-    pollfd ready{fds[0], POLLIN, 0};
-    while (output.size() < 256 && ::poll(&ready, 1, 1000) == 1) {
-      ssize_t n = ::read(fds[0], buffer, sizeof buffer);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      output.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::kill(pid, SIGKILL);  // it has said what it had to say, or it never will
-    while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-    }
-  }
-  ::close(fds[0]);
-  return output.substr(0, output.find('\n'));
 }
 
 // The ponder-listing in the running program's folder, or "".
@@ -115,14 +73,18 @@ std::string quotedForShell(const std::string& text) {
   return quoted + "'";
 }
 
+// `path` as the reader's argument: a name that begins with '-' would be
+// taken for an option.
+std::string pathArgument(const std::string& path) {
+  return quotedForShell(path.starts_with('-') ? "./" + path : path);
+}
+
 }  // namespace
 
 std::string listingReaderCommand() {
   const std::string beside = readerBeside();
   const std::string onPath = readerOnPath();
-  if (!onPath.empty() && (beside.empty() || sameFile(onPath, beside) ||
-                          versionOf(onPath) == std::string(kReader) + " " + PONDER_VERSION))
-    return std::string(kReader);
+  if (!onPath.empty() && (beside.empty() || sameFile(onPath, beside))) return std::string(kReader);
   if (!beside.empty()) return quotedForShell(shownPath(beside));
   return std::string(kReader);
 }
@@ -134,7 +96,7 @@ std::vector<std::string> listingExitLines(const ListingReport& report, const std
       lines.push_back("the listing went to the command '" + report.destination.substr(1) + "'");
     else if (report.regularFile)
       lines.push_back("the listing is in " + report.destination + " (read it with: " + reader +
-                      " " + quotedForShell(report.destination) + ")");
+                      " " + pathArgument(report.destination) + ")");
     else
       lines.push_back("the listing went to " + report.destination);
   }
@@ -147,7 +109,7 @@ std::vector<std::string> listingExitLines(const ListingReport& report, const std
 }
 
 std::string listingExitText(const ListingReport& report) {
-  // Looking for the reader may run it: only when the lines name it.
+  // The reader is looked for only when the lines name it.
   const std::string reader =
       report.received && report.regularFile && !report.command ? listingReaderCommand() : "";
   std::string text;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "hosts/terminal/device_printer_port.h"
+#include "hosts/posix/listing_report.h"
 
 namespace ponder {
 
@@ -18,9 +18,10 @@ std::vector<std::string> listingExitLines(const ListingReport& report, const std
 std::string listingExitText(const ListingReport& report);
 
 // The command that reads a listing where the user stands: "ponder-listing"
-// when the one found on PATH is this version, else the path of the
-// ponder-listing beside the running program (relative to the working
-// directory when it lies inside it), quoted for the shell where needed.
+// when the one found on PATH is the one beside the running program (or there
+// is none beside it), else the path of the one beside (relative to the
+// working directory when it lies inside it), quoted for the shell where
+// needed. Nothing is run to find out.
 std::string listingReaderCommand();
 
 }  // namespace ponder

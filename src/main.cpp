@@ -15,7 +15,7 @@
 #include "conversation/options.h"
 #include "exit_report.h"
 #include "hosts/plain/plain_platform.h"
-#include "hosts/terminal/standard_error.h"
+#include "hosts/posix/standard_error.h"
 #include "hosts/terminal/terminal_platform.h"
 
 namespace {

@@ -30,6 +30,8 @@ TEST(ListingExitLines, SayWhereTheListingWentAndWhatFailed) {
         "ponder-listing.prn)"}},
       {report("my talk.prn", true),
        {"the listing is in my talk.prn (read it with: ponder-listing 'my talk.prn')"}},
+      {report("-talk.prn", true),
+       {"the listing is in -talk.prn (read it with: ponder-listing ./-talk.prn)"}},
       {report("/dev/lp0", true), {"the listing went to /dev/lp0"}},
       {report("|lp -o raw", true,
               [](ListingReport& r) { r.stopped = "'lp -o raw' exited with status 1"; }),

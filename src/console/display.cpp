@@ -35,7 +35,7 @@ void showResponse(Platform& platform, ErrorHandler& errors, PacingState& pacing,
   // Read once: a failing printer line turns the listing off, yet the rest of
   // this response's lines are still tried.
   const bool listing = display.printerFlag;
-  const bool conversing = display.outputPhase > 1;
+  const bool conversing = display.outputPhase == OutputPhase::Conversation;
   const bool diagOnScreen = display.diagMode == DiagMode::On && conversing;
   const bool diagInListing = display.diagMode != DiagMode::Off;
 

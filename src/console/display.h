@@ -18,7 +18,7 @@ enum class DiagMode { Off, On, Print };
 struct DisplayState {
   DiagMode diagMode = DiagMode::Off;
   bool printerFlag = false;  // the listing is on
-  int outputPhase = 2;       // 2 during the conversation, 1 from the closing notice on
+  OutputPhase outputPhase = OutputPhase::Conversation;
 };
 
 // Pauses by the length of `response`, shows the diagnostic line when asked,

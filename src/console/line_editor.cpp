@@ -2,10 +2,12 @@
 
 #include <cmath>
 
+#include "platform/reply_prompt.h"
+
 namespace ponder {
 namespace {
 
-constexpr int kEntryColumn = 3;
+constexpr int kEntryColumn = kReplyEntryColumn;
 constexpr int kBottomRow = Screen::kScrollRows;
 constexpr std::size_t kLongestReply = 76;
 
@@ -40,7 +42,7 @@ std::string readReply(Platform& platform, PacingState& pacing) {
   std::string reply;
   screen.endLine();
   screen.tabTo(kEntryColumn);
-  screen.printText("-");
+  screen.printText(kReplyMark);
   int entryRow = screen.cursorRow();
   if (entryRow == kBottomRow) {
     screen.endLine();

@@ -85,10 +85,10 @@ void fadeOut(Platform& platform, PacingState& pacing) {
   }
 }
 
-void calibrateTimeBase(Platform& platform, PacingState& pacing, int& outputPhase, Random& random,
+void calibrateTimeBase(Platform& platform, PacingState& pacing, OutputPhase& outputPhase, Random& random,
                        const CalibrationOptions& options) {
   platform.screen().clearScreen();
-  outputPhase = 2;
+  outputPhase = OutputPhase::Conversation;
   random.seed(options.seed ? *options.seed
                            : static_cast<std::uint32_t>(platform.secondsSinceMidnight()));
   if (options.timeBase) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string_view>
 
+#include "console/output_phase.h"
 #include "platform/platform.h"
 #include "platform/random.h"
 
@@ -44,10 +45,10 @@ void lengthPause(Platform& platform, PacingState& pacing, std::string_view text)
 // Five units, then 26 line ends with ever shorter pauses between them.
 void fadeOut(Platform& platform, PacingState& pacing);
 
-// Start-up: clears the screen, sets `outputPhase` to 2, seeds `random`, and
+// Start-up: clears the screen, sets `outputPhase` to the conversation, seeds `random`, and
 // measures timeBase with the one-second timer (about one second), copying it
 // into savedTimeBase. A fixed time base in `options` skips the measuring.
-void calibrateTimeBase(Platform& platform, PacingState& pacing, int& outputPhase, Random& random,
+void calibrateTimeBase(Platform& platform, PacingState& pacing, OutputPhase& outputPhase, Random& random,
                        const CalibrationOptions& options);
 
 }  // namespace ponder

@@ -59,7 +59,7 @@ void closeDown(Session& session) {
   screen.endLine();
   screen.endLine();
   fadeOut(platform, state.pacing);
-  state.display.outputPhase = 1;
+  state.display.outputPhase = OutputPhase::ClosingNotice;
   screen.moveCursor(5, 3);
 
   for (const NoticeRow& row : kClosingNotice) {

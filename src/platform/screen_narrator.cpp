@@ -4,6 +4,8 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/reply_prompt.h"
+
 namespace ponder {
 namespace {
 
@@ -17,10 +19,8 @@ std::string trimmedEnd(const std::string& text) {
   return text.substr(0, text.find_last_not_of(' ') + 1);
 }
 
-// The reply editor's prompt: its mark alone in the entry column.
-constexpr std::string_view kReplyPrompt = "  -";
 // Where the reply begins on its row once it has been typed over the mark.
-constexpr std::size_t kReplyStart = 2;
+constexpr std::size_t kReplyStart = kReplyEntryColumn - 1;
 
 // The text before the cursor on its row.
 std::string beforeCursor(const Screen& screen) {
@@ -36,7 +36,7 @@ void ScreenNarrator::say(std::vector<std::string>& lines, int row, const std::st
   bool continues = !told.empty() && text.compare(0, told.size(), told) == 0;
   std::string news = trimmed(continues ? text.substr(told.size()) : text);
   // The reply prompt's lone mark is no line of the conversation.
-  if (!news.empty() && news != "-") lines.push_back(std::move(news));
+  if (!news.empty() && news != kReplyMark) lines.push_back(std::move(news));
   told = text;
 }
 
@@ -100,7 +100,8 @@ int ScreenNarrator::promptRow(const Screen& screen) const {
   if (!trimmed(beforeCursor(screen)).empty()) return cursor;
   // A reply prompt written on the bottom row moves up with the scroll that
   // makes room for its entry, leaving the cursor at the start of the row below.
-  if (screen.cursorColumn() == 1 && cursor > 1 && screen.rowTrimmed(cursor - 1) == kReplyPrompt &&
+  if (screen.cursorColumn() == 1 && cursor > 1 &&
+      screen.rowTrimmed(cursor - 1) == replyPromptRow() &&
       !written_[static_cast<std::size_t>(cursor - 1)])
     return cursor - 1;
   return 0;
@@ -184,9 +185,9 @@ std::string ScreenNarrator::transcript(const Screen& screen, bool waitingForKey,
 
   if (prompt != 0) {
     std::string text = prompt == cursor ? beforeCursor(screen) : screen.rowTrimmed(prompt);
-    pendingReply_ = trimmed(text) == trimmed(std::string(kReplyPrompt));
+    pendingReply_ = trimmed(text) == kReplyMark;
     // The mark stands for the reply; a blank after it keeps the two apart.
-    if (pendingReply_) text = std::string(kReplyPrompt) + " ";
+    if (pendingReply_) text = replyPromptRow() + " ";
     if (pendingRow_ != 0) out += '\n';  // an earlier prompt whose line never ended
     if (blankHeld_) out += '\n';
     blankHeld_ = false;

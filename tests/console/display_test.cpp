@@ -67,16 +67,16 @@ TEST(Display, ScreenLayoutByDiagnosticsAndPhase) {
   const std::string diagRow = std::string(53, ' ') + "FEE FEX-EGO-";
   struct Case {
     DiagMode diagMode;
-    int outputPhase;
+    OutputPhase outputPhase;
     std::vector<std::string> rows;  // rows 5 onwards
   } cases[] = {
-      {DiagMode::Off, 2, {"  How so?", ""}},
-      {DiagMode::On, 2, {diagRow, "  How so?", ""}},
-      {DiagMode::Print, 2, {"  How so?", ""}},
-      {DiagMode::On, 1, {"  How so?", ""}},  // the closing notice has no diagnostic line
+      {DiagMode::Off, OutputPhase::Conversation, {"  How so?", ""}},
+      {DiagMode::On, OutputPhase::Conversation, {diagRow, "  How so?", ""}},
+      {DiagMode::Print, OutputPhase::Conversation, {"  How so?", ""}},
+      {DiagMode::On, OutputPhase::ClosingNotice, {"  How so?", ""}},  // the closing notice has no diagnostic line
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << static_cast<int>(c.diagMode) << c.outputPhase);
+    SCOPED_TRACE(testing::Message() << static_cast<int>(c.diagMode) << static_cast<int>(c.outputPhase));
     Display d;
     d.display.printerFlag = false;
     d.display.diagMode = c.diagMode;
@@ -131,14 +131,14 @@ TEST(Listing, BytesOfSingleSequences) {
       {"empty response", [](Display& d) { d.show(""); }, kEmphasisOn + "\r\n    \r\n"},
       {"empty response, closing phase",
        [](Display& d) {
-         d.display.outputPhase = 1;
+         d.display.outputPhase = OutputPhase::ClosingNotice;
          d.show("");
        },
        kEmphasisOn + "    \r\n"},
       {"closing phase, diagnostics on",
        [](Display& d) {
          d.display.diagMode = DiagMode::On;
-         d.display.outputPhase = 1;
+         d.display.outputPhase = OutputPhase::ClosingNotice;
          d.show("Thank you.");
          d.show("03-07-2001  13:07:00");
        },
@@ -222,7 +222,7 @@ TEST(Listing, AFailingLineGoesToTheHandlerAndTheNextIsTried) {
       {"closing line fails",
        -1,
        [](Display& d) {
-         d.display.outputPhase = 1;
+         d.display.outputPhase = OutputPhase::ClosingNotice;
          d.show("Bye.");
        },
        {27},

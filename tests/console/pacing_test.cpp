@@ -172,13 +172,13 @@ TEST(Calibration, MeasuresTheTimeBaseOrTakesTheGivenOne) {
     platform.timerWorks = c.timerWorks;
     platform.screen().printText("old text");
     PacingState pacing;
-    int outputPhase = 1;
+    OutputPhase outputPhase = OutputPhase::ClosingNotice;
     Random random;
     calibrateTimeBase(platform, pacing, outputPhase, random, c.options);
     EXPECT_FLOAT_EQ(pacing.timeBase, c.timeBase);
     EXPECT_FLOAT_EQ(pacing.savedTimeBase, c.timeBase);
     EXPECT_NEAR(platform.sleptSeconds(), c.slept, 1e-6);
-    EXPECT_EQ(outputPhase, 2);
+    EXPECT_EQ(outputPhase, OutputPhase::Conversation);
     EXPECT_EQ(platform.screen().rowTrimmed(1), "");
     EXPECT_EQ(platform.screen().cursorRow(), 1);
     Random expected;

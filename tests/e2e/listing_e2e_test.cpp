@@ -32,10 +32,14 @@ class ListingEndToEnd : public ponder::e2e::ScratchTest {
     return (std::filesystem::canonical(PONDER_BINARY).parent_path() / "ponder-listing").string();
   }
 
-  // A ponder-listing on PATH that says it is `version`.
-  void readerOnPath(const std::string& version) {
+  // A ponder-listing on PATH that is another program: it says it is this
+  // version, slowly, and leaves a mark when it is run.
+  void otherReaderOnPath() {
     std::filesystem::create_directories(bin);
-    std::ofstream(bin / "ponder-listing") << "#!/bin/sh\necho 'ponder-listing " << version << "'\n";
+    std::ofstream(bin / "ponder-listing")
+        << "#!/bin/sh\ntouch " << (dir / "reader-ran").string()
+        << "\nfor c in p o n d e r; do printf $c; sleep 0.9; done\necho '-listing " PONDER_VERSION
+           "'\n";
     std::filesystem::permissions(bin / "ponder-listing", std::filesystem::perms::owner_all);
   }
 
@@ -95,16 +99,27 @@ TEST_F(ListingEndToEnd, AfterTheTerminalIsRestoredItSaysWhereTheListingWentOrWha
     EXPECT_NE(session->screenText().find("Date  "), std::string::npos);
   }
   EXPECT_NE(readFile(dir / "spooled").find("    nothing much\r\n"), std::string::npos);
-  // The reader on PATH is named by its name when it is this version.
-  for (const char* version : {"0.1.0", PONDER_VERSION}) {
-    SCOPED_TRACE(version);
-    readerOnPath(version);
+  // The reader on PATH is named by its name when it is the one beside the
+  // program; another is never run to ask what it is, and the one beside is named.
+  std::filesystem::create_directories(bin);
+  std::filesystem::create_symlink(readerBeside(), bin / "ponder-listing");
+  {
     auto session = start({});
     EXPECT_EQ(shortConversation(*session), 0);
-    const std::string reader =
-        version == std::string(PONDER_VERSION) ? "ponder-listing" : readerBeside();
+    EXPECT_EQ(readFile(errors),
+              "ponder: the listing is in ponder-listing.prn (read it with: "
+              "ponder-listing ponder-listing.prn)\n");
+  }
+  std::filesystem::remove(bin / "ponder-listing");
+  otherReaderOnPath();
+  {
+    auto session = start({});
+    auto began = std::chrono::steady_clock::now();
+    EXPECT_EQ(shortConversation(*session), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(5));
     EXPECT_EQ(readFile(errors), "ponder: the listing is in ponder-listing.prn (read it with: " +
-                                    reader + " ponder-listing.prn)\n");
+                                    readerBeside() + " ponder-listing.prn)\n");
+    EXPECT_FALSE(std::filesystem::exists(dir / "reader-ran"));
   }
   std::filesystem::remove(dir / "ponder-listing.prn");
   std::filesystem::remove(bin / "ponder-listing");

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,20 +14,12 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "hosts/posix/local_clock.h"
 #include "hosts/posix/locale_charset.h"
-#include "hosts/terminal/output_writer.h"
-#include "hosts/terminal/standard_error.h"
-#include "hosts/terminal/terminal_renderer.h"
+#include "hosts/posix/output_writer.h"
 #include "platform/errors.h"
 
 namespace ponder {
 namespace {
-
-std::vector<int> caughtSignals() {
-  ignoreWriteSignals();
-  return terminatingSignals();
-}
 
 InputCharset preparedCharset() {
   std::setlocale(LC_CTYPE, "");
@@ -47,20 +38,19 @@ int openOutput() {
 
 }  // namespace
 
-PlainPlatform::PlainPlatform(const ListingDestination& printer, ListingReport& report,
+PlainPlatform::PlainPlatform(const ListingDestination& listing, ListingReport& report,
                              std::function<std::string()> lastWords)
-    : lines_(preparedCharset()),
-      signals_(caughtSignals()),
-      lastWords_(std::move(lastWords)),
+    : PosixHost(terminatingSignals(), listing, report, std::move(lastWords),
+                [this] {
+                  signals_.drainWake();
+                  endIfSignalled();
+                }),
+      lines_(preparedCharset()),
       inputIsTerminal_(isatty(STDIN_FILENO) != 0),
       echoAnswers_(!inputIsTerminal_),
       out_(openOutput()) {
   ownOut_ = out_ >= 0;
   if (!ownOut_) out_ = STDOUT_FILENO;
-  printer_ = std::make_unique<Printer>(std::make_unique<DevicePrinterPort>(printer, report, [this] {
-    signals_.drainWake();
-    endIfSignalled();
-  }));
   if (inputIsTerminal_) {
     if (tcgetattr(STDIN_FILENO, &saved_) != 0)
       throw std::runtime_error(std::string("cannot read the terminal's settings: ") +
@@ -79,30 +69,18 @@ PlainPlatform::PlainPlatform(const ListingDestination& printer, ListingReport& r
       settingsChanged_ = true;
     }
   }
-  // The pauses want their own length rather than the kernel's timer slack.
-  prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
 }
 
 PlainPlatform::~PlainPlatform() {
   writeOut(narrator_.finishTranscript(screen_, echoAnswers_), true);
   restoreTerminal();
-  // The listing is written through already; closing hands a spooler its end.
-  printer_.reset();
   if (ownOut_) ::close(out_);
-  if (int number = signals_.endingSignal(); number != 0) endBySignalSaying(number, lastWords_);
 }
 
 void PlainPlatform::restoreTerminal() {
   if (!settingsChanged_) return;
   settingsChanged_ = false;
-  // A terminal that has gone away (EIO) has nothing left to restore.
-  if (tcsetattr(STDIN_FILENO, TCSANOW, &saved_) != 0 && errno != EIO)
-    std::fprintf(stderr, "ponder: cannot restore the terminal's settings: %s\n",
-                 std::strerror(errno));
-}
-
-void PlainPlatform::endIfSignalled() {
-  if (int number = signals_.endingSignal(); number != 0) throw ProgramExit(128 + number);
+  restoreTerminalSettings(STDIN_FILENO, saved_);
 }
 
 void PlainPlatform::present(bool waitingForKey) {
@@ -110,17 +88,8 @@ void PlainPlatform::present(bool waitingForKey) {
 }
 
 void PlainPlatform::writeOut(std::string_view cp437, bool leaving) {
-  std::string bytes;
-  for (char c : cp437) {
-    auto byte = static_cast<unsigned char>(c);
-    if (byte >= 32 && byte < 127)
-      bytes += c;
-    else if (c == '\n')
-      bytes += c;
-    else
-      bytes += TerminalRenderer::glyph(byte);
-  }
-  Written written = writeOutput(out_, bytes, signals_, leaving, [this] { endIfSignalled(); });
+  Written written =
+      writeOutput(out_, inLocaleCharset(cp437), signals_, leaving, [this] { endIfSignalled(); });
   if (written != Written::Gone || leaving) return;
   // The reader has gone: nothing more can be shown.
   endIfSignalled();

@@ -5,25 +5,21 @@
 // transcript), flushed line by line, with no escape sequence; whole lines
 // come from standard input, on a terminal in its own line mode, so that its
 // erase, kill and word-erase keys edit them and it echoes them itself. The
-// signals, the listing and the clock are the terminal host's.
+// signals, the listing and the clock are the POSIX host's.
 
 #include <termios.h>
 
 #include <functional>
-#include <memory>
 #include <string>
 #include <string_view>
 
-#include "hosts/posix/local_clock.h"
-#include "hosts/terminal/device_printer_port.h"
-#include "hosts/terminal/signal_flags.h"
+#include "hosts/posix/posix_host.h"
 #include "platform/line_keys.h"
 #include "platform/screen_narrator.h"
-#include "platform/waiting_platform.h"
 
 namespace ponder {
 
-class PlainPlatform : public LocalClockPlatform {
+class PlainPlatform : public PosixHost {
  public:
   // Takes standard input and output as they are, a terminal in its line mode
   // (set so if it is not, and restored at the end), taking the character set
@@ -31,14 +27,12 @@ class PlainPlatform : public LocalClockPlatform {
   // cannot be read or set. `report` tells how the listing fared; it must
   // outlive the platform. When a signal ends the program, the platform
   // writes `lastWords()` on standard error before the signal takes its course.
-  PlainPlatform(const ListingDestination& printer, ListingReport& report,
+  PlainPlatform(const ListingDestination& listing, ListingReport& report,
                 std::function<std::string()> lastWords = {});
   ~PlainPlatform() override;
   PlainPlatform(const PlainPlatform&) = delete;
   PlainPlatform& operator=(const PlainPlatform&) = delete;
 
-  Screen& screen() override { return screen_; }
-  Printer& printer() override { return *printer_; }
   // On a terminal, drops the lines typed ahead; from a pipe or a file every
   // line is an answer given in advance, and none is dropped.
   void discardTypedKeys() override;
@@ -57,7 +51,6 @@ class PlainPlatform : public LocalClockPlatform {
   // the clock reaches `deadline`; true when input is waiting.
   bool waitForInput(double deadline, bool forInput);
   void readInput();
-  void endIfSignalled();
   // Writes the lines completed since the last look.
   void present(bool waitingForKey);
   // Writes `cp437` in the locale's character set. It waits while the output
@@ -66,12 +59,8 @@ class PlainPlatform : public LocalClockPlatform {
   void writeOut(std::string_view cp437, bool leaving);
   void restoreTerminal();
 
-  Screen screen_;
   ScreenNarrator narrator_;
   LineKeys lines_;
-  SignalFlags signals_;
-  std::unique_ptr<Printer> printer_;
-  std::function<std::string()> lastWords_;
   bool inputIsTerminal_ = false;
   bool echoAnswers_ = false;  // the input does not echo what it gives
   bool atLineStart_ = true;   // the next key is the first of a line

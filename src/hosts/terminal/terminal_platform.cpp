@@ -5,7 +5,6 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
-#include <sys/prctl.h>
 #include <sys/timerfd.h>
 #include <term.h>
 #include <unistd.h>
@@ -19,11 +18,8 @@
 #include <cstring>
 #include <ctime>
 
-#include "hosts/posix/local_clock.h"
 #include "hosts/posix/locale_charset.h"
-#include "hosts/terminal/device_printer_port.h"
-#include "hosts/terminal/output_writer.h"
-#include "hosts/terminal/standard_error.h"
+#include "hosts/posix/output_writer.h"
 #include "platform/cp437.h"
 #include "platform/errors.h"
 
@@ -38,7 +34,6 @@ constexpr double kDefaultEscapeDelay = 0.1;
 std::vector<int> caughtSignals() {
   std::vector<int> numbers = terminatingSignals();
   for (int number : {SIGWINCH, SIGTSTP, SIGCONT}) numbers.push_back(number);
-  ignoreWriteSignals();
   return numbers;
 }
 
@@ -116,25 +111,18 @@ int openOutput() {
 
 }  // namespace
 
-TerminalPlatform::TerminalPlatform(const ListingDestination& printer, ListingReport& report,
+TerminalPlatform::TerminalPlatform(const ListingDestination& listing, ListingReport& report,
                                    std::function<std::string()> lastWords)
-    : renderer_(preparedTerminal()),
+    : PosixHost(caughtSignals(), listing, report, std::move(lastWords), [this] { actOnSignals(); }),
+      renderer_(preparedTerminal()),
       decoder_(keySequences(), localeCharset()),
-      signals_(caughtSignals()),
-      lastWords_(std::move(lastWords)),
       out_(openOutput()),
       clock_(::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC)),
       escapeDelay_(escapeDelay()) {
-  printer_ = std::make_unique<Printer>(
-      std::make_unique<DevicePrinterPort>(printer, report, [this] { actOnSignals(); }));
   if (tcgetattr(STDIN_FILENO, &saved_) != 0)
     throw TerminalUnsuitable(std::string("cannot read the terminal's settings: ") +
                              std::strerror(errno));
   signals_.armFaultRestore(STDIN_FILENO, saved_, out_, TerminalRenderer::modeReset());
-  // The kernel may wake a sleeper up to its timer slack (50 us by default)
-  // late, to gather wake-ups; the pauses want their own length instead. A
-  // kernel that refuses keeps its slack, and the pauses run that much long.
-  prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
   querySize();
   if (!enterRawMode(TCSAFLUSH))
     throw TerminalUnsuitable(std::string("cannot set the terminal's settings: ") +
@@ -144,21 +132,8 @@ TerminalPlatform::TerminalPlatform(const ListingDestination& printer, ListingRep
 
 TerminalPlatform::~TerminalPlatform() {
   leaveRawMode();
-  // The listing is written through already; closing hands a spooler its end.
-  printer_.reset();
   ::close(out_);
   if (clock_ >= 0) ::close(clock_);
-  // A signal that ends the program ends it now, as its default action would
-  // have, with the terminal restored.
-  if (int number = endingSignal(); number != 0) endBySignalSaying(number, lastWords_);
-}
-
-int TerminalPlatform::endingSignal() const {
-  return signals_.endingSignal();
-}
-
-void TerminalPlatform::endIfSignalled() {
-  if (int number = endingSignal(); number != 0) throw ProgramExit(128 + number);
 }
 
 bool TerminalPlatform::enterRawMode(int when) {
@@ -179,10 +154,7 @@ void TerminalPlatform::leaveRawMode() {
   renderer_.end(screen_, rows_);
   writeOut(true);
   raw_ = false;
-  // A terminal that has gone away (EIO) has nothing left to restore.
-  if (tcsetattr(STDIN_FILENO, TCSANOW, &saved_) != 0 && errno != EIO)
-    std::fprintf(stderr, "ponder: cannot restore the terminal's settings: %s\n",
-                 std::strerror(errno));
+  restoreTerminalSettings(STDIN_FILENO, saved_);
 }
 
 void TerminalPlatform::querySize() {

@@ -5,13 +5,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <climits>
 #include <cstdlib>
-#include <cwchar>
 #include <stdexcept>
 #include <utility>
 
-#include "platform/cp437.h"
+#include "hosts/posix/locale_charset.h"
 #include "platform/terminfo_padding.h"
 
 namespace ponder {
@@ -22,21 +20,6 @@ const char* capability(const char* name) {
   if (value == nullptr || value == reinterpret_cast<char*>(-1)) return nullptr;
   return value;
 }
-
-// The nearest ASCII for each code-page-437 byte, for a character set that
-// lacks the character itself: letters without their accents, box drawing as
-// + - | =, blocks and shades as #.
-constexpr char kLowAscii[] = " oo****.#o#oo***><|!PS-|^v><L-^v";  // 0..31
-constexpr char kHighAscii[] =
-    "CueaaaaceeeiiiAA"   // 0x80
-    "EaAooouuyOUcLYPf"   // 0x90
-    "aiounNao?--//!<>"   // 0xA0
-    ":##|++++++|+++++"   // 0xB0
-    "++++-++++++++=++"   // 0xC0
-    "+++++++++++#####"   // 0xD0
-    "asGpSsutFOOd8fen"   // 0xE0
-    "=+><()/~o..vn2# ";  // 0xF0
-static_assert(sizeof kLowAscii == 32 + 1 && sizeof kHighAscii == 128 + 1);
 
 // `capability`'s string, its padding taken out; "" when the terminal has none.
 std::string capabilityText(const char* name) {
@@ -65,23 +48,7 @@ void keepShorter(std::string& best, std::string candidate) {
     best = std::move(candidate);
 }
 
-char nearestAscii(unsigned char byte) {
-  if (byte < 32) return kLowAscii[byte];
-  if (byte == 127) return '^';
-  if (byte < 127) return static_cast<char>(byte);
-  return kHighAscii[byte - 128];
-}
-
 }  // namespace
-
-std::string TerminalRenderer::glyph(unsigned char byte) {
-  if (byte >= 32 && byte < 127) return std::string(1, static_cast<char>(byte));
-  char bytes[MB_LEN_MAX];
-  std::mbstate_t state{};
-  std::size_t n = std::wcrtomb(bytes, static_cast<wchar_t>(cp437ToUnicode(byte)), &state);
-  if (n != static_cast<std::size_t>(-1) && n > 0) return std::string(bytes, n);
-  return std::string(1, nearestAscii(byte));
-}
 
 TerminalRenderer::TerminalRenderer(int fd) {
   int error = 0;
@@ -113,7 +80,7 @@ TerminalRenderer::TerminalRenderer(int fd) {
   // A line feed may also return the carriage; the moves down go by "\r\n".
   if (moves_.cud1.find('\n') != std::string::npos) moves_.cud1.clear();
   for (int byte = 0; byte < 256; ++byte)
-    glyphs_[static_cast<std::size_t>(byte)] = glyph(static_cast<unsigned char>(byte));
+    glyphs_[static_cast<std::size_t>(byte)] = localeGlyph(static_cast<unsigned char>(byte));
 }
 
 TerminalRenderer::~TerminalRenderer() {

@@ -46,10 +46,6 @@ class TerminalRenderer {
   // The bytes built since the last take.
   std::string takeOutput() { return std::exchange(out_, {}); }
 
-  // What a cell holding the code-page-437 `byte` shows: the character itself
-  // where the locale's character set has it, else the nearest ASCII.
-  static std::string glyph(unsigned char byte);
-
  private:
   // The terminal's movement capabilities, padding taken out; "" where it has none.
   struct Moves {

@@ -1,4 +1,4 @@
-#include "hosts/terminal/device_printer_port.h"
+#include "hosts/posix/device_printer_port.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

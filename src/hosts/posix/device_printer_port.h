@@ -5,23 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "hosts/terminal/listing_destination.h"
-#include "hosts/terminal/spooler.h"
+#include "hosts/posix/listing_destination.h"
+#include "hosts/posix/listing_report.h"
+#include "hosts/posix/spooler.h"
 #include "platform/printer.h"
 
 namespace ponder {
-
-// How the listing fared in this run, filled in by the port and said on
-// standard error once the terminal is restored.
-struct ListingReport {
-  std::string destination;  // as given
-  bool command = false;     // a spooler command
-  bool regularFile = false;
-  bool received = false;    // the destination took bytes in this run
-  std::string stopped;      // what failed when the listing stopped without a question
-  std::string openFailure;  // why the destination could not be opened, when it could not
-  std::string leftRunning;  // spoolers still running when the program ended
-};
 
 // How long the port waits on a destination that takes nothing.
 struct PortPatience {

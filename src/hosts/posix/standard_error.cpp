@@ -1,4 +1,4 @@
-#include "hosts/terminal/standard_error.h"
+#include "hosts/posix/standard_error.h"
 
 #include <poll.h>
 #include <unistd.h>
@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "hosts/terminal/signal_flags.h"
+#include "hosts/posix/signal_flags.h"
 
 namespace ponder {
 

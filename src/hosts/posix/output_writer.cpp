@@ -1,4 +1,4 @@
-#include "hosts/terminal/output_writer.h"
+#include "hosts/posix/output_writer.h"
 
 #include <poll.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "hosts/terminal/signal_flags.h"
+#include "hosts/posix/signal_flags.h"
 
 #include <fcntl.h>
 #include <signal.h>

@@ -1,4 +1,4 @@
-#include "hosts/terminal/spooler.h"
+#include "hosts/posix/spooler.h"
 
 #include <fcntl.h>
 #include <poll.h>

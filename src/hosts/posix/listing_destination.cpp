@@ -1,4 +1,4 @@
-#include "hosts/terminal/listing_destination.h"
+#include "hosts/posix/listing_destination.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

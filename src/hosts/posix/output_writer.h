@@ -5,7 +5,7 @@
 #include <functional>
 #include <string_view>
 
-#include "hosts/terminal/signal_flags.h"
+#include "hosts/posix/signal_flags.h"
 
 namespace ponder {
 
