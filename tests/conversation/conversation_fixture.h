@@ -2,6 +2,7 @@
 // A whole conversation typed through the in-memory platform with a fixed seed,
 // time base and clock.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,8 +11,26 @@
 
 namespace ponder {
 
+// The in-memory platform that also lets a test look at the screen at every
+// pause, where lines shown with no key wait after them (the goodbye) stand.
+class PausingPlatform : public MemoryPlatform {
+ public:
+  void onPause(std::function<void(const Screen&)> observer) {
+    pauseObserver_ = std::move(observer);
+  }
+
+ protected:
+  void block(double wake, bool forKey) override {
+    if (!forKey && pauseObserver_) pauseObserver_(screen());
+    MemoryPlatform::block(wake, forKey);
+  }
+
+ private:
+  std::function<void(const Screen&)> pauseObserver_;
+};
+
 struct ConversationRun {
-  MemoryPlatform platform;
+  PausingPlatform platform;
   CalibrationOptions options{1u, 1.0};
   std::vector<std::string> screens;  // the screen each time a new key is awaited
   int exitStatus = 0;

@@ -8,6 +8,15 @@ namespace {
 TEST(Conversation, GreetingOpeningExchangeAndFarewellOnScreenAndListing) {
   ConversationRun run;
   run.type({"y", "I could not say", "bye"});
+  // The goodbye has no key wait after it; the pauses before the fade show it.
+  bool goodbyeBelowTheFarewell = false;
+  run.platform.onPause([&](const Screen& screen) {
+    goodbyeBelowTheFarewell =
+        goodbyeBelowTheFarewell ||
+        ConversationRun::screenText(screen).find(
+            "\n  Oh?\n\n\n  bye\n\n  Well, goodbye to you.  Say hello again any time.\n") !=
+            std::string::npos;
+  });
   ASSERT_EQ(run.run(), 0);
 
   // The greeting and the listing question, before the first answer is typed.
@@ -18,6 +27,8 @@ TEST(Conversation, GreetingOpeningExchangeAndFarewellOnScreenAndListing) {
           std::string(19, '\n'));
   EXPECT_TRUE(run.everShown("\n\n  And what's on your mind today?\n\n\n  -\n"));
   EXPECT_TRUE(run.everShown("  I could not say\n\n  Oh?\n\n\n  -\n"));
+  // One blank row between the farewell word and the goodbye.
+  EXPECT_TRUE(goodbyeBelowTheFarewell);
 
   // The closing notice and the date line, on a screen the fade has emptied,
   // from row 4 down; the listing has the same lines.
@@ -126,6 +137,9 @@ TEST(Conversation, ContinuePromptComesOnceAtTheTwelfthCountedReply) {
       previous = screen;
     }
     EXPECT_EQ(asked, 1) << answer;
+    // After "no" the closing notice ends the program: the "bye" typed after
+    // it (three letters and Enter) is never read.
+    EXPECT_EQ(run.platform.pendingKeys(), goesOn ? 0u : 4u) << answer;
   }
 }
 

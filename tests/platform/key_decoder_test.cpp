@@ -38,6 +38,11 @@ TEST(KeyDecoder, DecodesTerminalBytesIntoPcKeys) {
       {"\x1bx", "\x1b|x|"},
       // An unknown sequence is swallowed whole, not typed as letters.
       {"\x1b[1;5Cz", keys::extended(0) + "|z|"},
+      // So are one with an intermediate byte, an SS3 whose last byte is the
+      // last printable one, and an unknown Linux-console key.
+      {"\x1b[2 qz", keys::extended(0) + "|z|"},
+      {"\x1bO~z", keys::extended(0) + "|z|"},
+      {"\x1b[[xz", keys::extended(0) + "|z|"},
       // Beyond ASCII, UTF-8 characters become their code-page-437 bytes; those
       // the code page lacks (emoji, the euro sign) and broken bytes are left
       // out, and the rest of the input still comes through.

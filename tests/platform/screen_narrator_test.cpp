@@ -149,6 +149,26 @@ TEST(ScreenNarratorTranscript, AQuestionUpToItsAnswerThenTheAnswerWhenTheInputDo
   }
 }
 
+// A prompt left unanswered ends its line once the screen has scrolled it up
+// to the top row, by exactly its own row number off the screen, or further.
+TEST(ScreenNarratorTranscript, APromptScrolledOffUnansweredEndsItsLine) {
+  for (int beyond : {-1, 0, 1}) {
+    SCOPED_TRACE(beyond);
+    Screen screen;
+    ScreenNarrator narrator;
+    for (int i = 0; i < 4; ++i) line(screen, "  text " + std::to_string(i + 1));
+    screen.printText("   (Y or N)? ");
+    EXPECT_EQ(narrator.transcript(screen, true, true),
+              "  text 1\n  text 2\n  text 3\n  text 4\n   (Y or N)?");
+    // Down to row 24, then scrolls: four leave the prompt on the top row,
+    // five take it off.
+    for (int i = 0; i < 19 + 5 + beyond; ++i) screen.endLine();
+    EXPECT_EQ(narrator.transcript(screen, false, true), "\n");
+    line(screen, "  Next.");
+    EXPECT_EQ(narrator.transcript(screen, false, true), "\n  Next.\n");
+  }
+}
+
 TEST(ScreenNarratorTranscript, AnAnswerThatWrapsOnTheScreenIsOneLine) {
   const std::string prompt = "   Do you want a printed listing of this interaction?  (Y/N) [N] ? ";
   const std::string answer = "yes please, and keep it somewhere safe for me";

@@ -288,6 +288,71 @@ TEST_F(Cascade, ResCannotAnswerTheFirstSevenTurns) {
   }
 }
 
+// From a fresh start, the same reply turn after turn: each family's starting
+// count decides the first turn it may answer, and who answers before it.
+// (RES, counting from 7, has a test of its own above.)
+struct FreshCase {
+  const char* name;
+  TagResult tags;
+  std::vector<Draw> draws;
+  std::vector<std::string> families;  // who answers turn 1, turn 2, ...
+};
+
+void PrintTo(const FreshCase& c, std::ostream* os) {
+  *os << '"' << c.name << '"';
+}
+
+// The draws of `turns` turns that reach the general families and all miss.
+std::vector<Draw> missing(int turns) {
+  std::vector<Draw> draws;
+  for (int turn = 0; turn < turns; ++turn)
+    draws.insert(draws.end(), kAllMiss.begin(), kAllMiss.end());
+  return draws;
+}
+
+class FreshStart : public SelectionFixture, public ::testing::WithParamInterface<FreshCase> {};
+
+TEST_P(FreshStart, StartingCountsDecideTheFirstTurns) {
+  const FreshCase& c = GetParam();
+  initFamilyWaits(state.waits);
+  random = randomGiving(c.draws);
+  std::vector<std::string> answered;
+  for (std::size_t turn = 0; turn < c.families.size(); ++turn) {
+    answer("some reply", c.tags);
+    answered.push_back(state.familyCode);
+  }
+  EXPECT_EQ(answered, c.families);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OnePerTag, FreshStart,
+    ::testing::Values(
+        FreshCase{"EXC", {.tagString = "EXC-"}, {}, {"EXC"}},
+        FreshCase{"QUE", {.tagString = "QUE-"}, missing(2), {"GEO", "GEO", "QUE"}},
+        FreshCase{"PAS", {.tagString = "PAS-"}, {}, {"PAS"}},
+        FreshCase{"FUT", {.tagString = "FUT-"}, {}, {"FUT"}},
+        FreshCase{"UNC", {.tagString = "UNC-"}, {}, {"UNC"}},
+        FreshCase{"NEG",
+                  {.tagString = "NEG-", .negCount = 3, .lastNegIndex = 12},
+                  missing(2),
+                  {"GEO", "GEO", "NEG"}},
+        FreshCase{"EGO", {.tagString = "EGO-"}, missing(2), {"GEO", "GEO", "EGO"}},
+        FreshCase{"FEE", {.tagString = "FEX-", .goodScore = 1, .goodWordCount = 1}, {}, {"FEE"}},
+        FreshCase{"FEB", {.tagString = "FBX-", .badScore = 1}, {}, {"FEB"}},
+        FreshCase{"PEJ", {.tagString = "PEJ-"}, missing(1), {"GEO", "PEJ"}},
+        FreshCase{"BRI", {.tagString = "BRI-"}, {}, {"BRI"}},
+        FreshCase{"LON", {.tagString = "LON-"}, {}, {"LON"}},
+        // GEH answers its draw at once and leaves the context alone; on turn
+        // 2 it waits and GEC's draw answers.
+        FreshCase{"GEHthenGEC", {}, {{3, true}, {3, true}, {4, true}}, {"GEH", "GEC"}},
+        // GEC and GEE both drawn on turn 1 and both waiting; GEO's context
+        // then leaves only GEE, now free.
+        FreshCase{"GEE",
+                  {},
+                  {{3, false}, {4, true}, {4, true}, {3, false}, {4, false}, {4, true}},
+                  {"GEO", "GEE"}}),
+    [](const auto& tp) { return std::string(tp.param.name); });
+
 // negDecision: four positions and two truth values added; 0 sends the
 // reply's tail back, anything else asks from the NEG bank.
 struct NegCase {

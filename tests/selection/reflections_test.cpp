@@ -114,6 +114,11 @@ INSTANTIATE_TEST_SUITE_P(
                     "Why do you want to give it to you?", ReflectionForm::Inquire},
         ReflectCase{"I know it is mine", ReflectionForm::None, "How do you know it is yours?",
                     ReflectionForm::Inquire},
+        // Mid-reply, the blank after a swapped word stays.
+        ReflectCase{"I told me so.", ReflectionForm::None, "You say that you told you so.   Why?",
+                    ReflectionForm::Append},
+        ReflectCase{"I KNOW IT IS MINE TOO.", ReflectionForm::None,
+                    "You say that you know it is yours too.   Why?", ReflectionForm::Append},
         ReflectCase{"I do", ReflectionForm::None, "Why do you?", ReflectionForm::Inquire},
         // Every I in a row is swapped, one per pass.
         ReflectCase{"I I I am so.", ReflectionForm::None, "You say that you you you are so.   Why?",
