@@ -55,10 +55,11 @@ PlainPlatform::PlainPlatform(const ListingDestination& listing, ListingReport& r
     if (tcgetattr(STDIN_FILENO, &saved_) != 0)
       throw std::runtime_error(std::string("cannot read the terminal's settings: ") +
                                std::strerror(errno));
-    // The terminal's own line mode: it edits and echoes the line, and its
-    // interrupt key raises the signal.
+    // The terminal's own line mode: it edits the line, and its interrupt key
+    // raises the signal. Its echo stays as found: an editor's shell buffer
+    // turns it off because it shows what is typed itself.
     termios lines = saved_;
-    lines.c_lflag |= ICANON | ECHO | ISIG | IEXTEN;
+    lines.c_lflag |= ICANON | ISIG | IEXTEN;
     lines.c_iflag |= ICRNL;
     lines.c_iflag &= ~static_cast<tcflag_t>(INLCR | IGNCR);
     if (std::memcmp(&lines, &saved_, sizeof lines) != 0) {
@@ -88,12 +89,11 @@ void PlainPlatform::present(bool waitingForKey) {
 }
 
 void PlainPlatform::writeOut(std::string_view cp437, bool leaving) {
-  Written written =
-      writeOutput(out_, inLocaleCharset(cp437), signals_, leaving, [this] { endIfSignalled(); });
-  if (written != Written::Gone || leaving) return;
-  // The reader has gone: nothing more can be shown.
-  endIfSignalled();
-  throw ProgramExit(1, "the output has closed");
+  int error = 0;
+  Written written = writeOutput(
+      out_, inLocaleCharset(cp437), signals_, leaving, [this] { endIfSignalled(); }, error);
+  if (written == Written::All || written == Written::GaveUp || leaving) return;
+  endAfterWrite(written, error, "the output");
 }
 
 bool PlainPlatform::waitForInput(double deadline, bool forInput) {

@@ -4,7 +4,8 @@
 // drawn: its lines go to standard output once each (the narrator's
 // transcript), flushed line by line, with no escape sequence; whole lines
 // come from standard input, on a terminal in its own line mode, so that its
-// erase, kill and word-erase keys edit them and it echoes them itself. The
+// erase, kill and word-erase keys edit them and it echoes them itself (or
+// the editor around it does, with the terminal's echo off). The
 // signals, the listing and the clock are the POSIX host's.
 
 #include <termios.h>
