@@ -21,6 +21,10 @@
 namespace ponder {
 namespace {
 
+// Lines that come within this many seconds of the one before go out with it:
+// a reader needs that long to say a line before the next one stops it.
+constexpr double kGatherSeconds = 1.0;
+
 InputCharset preparedCharset() {
   std::setlocale(LC_CTYPE, "");
   return localeCharset();
@@ -73,7 +77,7 @@ PlainPlatform::PlainPlatform(const ListingDestination& listing, ListingReport& r
 }
 
 PlainPlatform::~PlainPlatform() {
-  writeOut(narrator_.finishTranscript(screen_, echoAnswers_), true);
+  writeOut(held_ + narrator_.finishTranscript(screen_, echoAnswers_), true);
   restoreTerminal();
   if (ownOut_) ::close(out_);
 }
@@ -84,8 +88,10 @@ void PlainPlatform::restoreTerminal() {
   restoreTerminalSettings(STDIN_FILENO, saved_);
 }
 
-void PlainPlatform::present(bool waitingForKey) {
-  writeOut(narrator_.transcript(screen_, waitingForKey, echoAnswers_), false);
+void PlainPlatform::writeHeld() {
+  if (held_.empty()) return;
+  writeOut(held_, false);
+  held_.clear();
 }
 
 void PlainPlatform::writeOut(std::string_view cp437, bool leaving) {
@@ -120,9 +126,14 @@ void PlainPlatform::readInput() {
   inputEnded_ = true;
 }
 
-void PlainPlatform::startWait(double, bool forKey) {
+void PlainPlatform::startWait(double deadline, bool forKey) {
+  if (forKey && !atLineStart_) return;
+  if (std::string lines = narrator_.transcript(screen_, forKey, echoAnswers_); !lines.empty()) {
+    held_ += lines;
+    heldAt_ = now();
+  }
   // A question is written up to its answer before the answer's line is read.
-  if (!forKey || atLineStart_) present(forKey);
+  if (forKey || deadline - now() >= kGatherSeconds) writeHeld();
 }
 
 std::string PlainPlatform::readyKey(bool forKey) {
@@ -138,6 +149,14 @@ std::string PlainPlatform::readyKey(bool forKey) {
 }
 
 void PlainPlatform::block(double wake, bool forKey) {
+  // Held lines that nothing has followed for a while go out; so do pauses
+  // that come one after another.
+  if (!held_.empty()) {
+    if (now() >= heldAt_ + kGatherSeconds)
+      writeHeld();
+    else
+      wake = std::min(wake, heldAt_ + kGatherSeconds);
+  }
   // Input is read only for a key: a line typed ahead waits in the terminal
   // or the pipe, where discarding it can still drop it.
   if (waitForInput(wake, forKey && !inputEnded_)) readInput();
