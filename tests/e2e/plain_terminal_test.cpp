@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -57,6 +59,33 @@ TEST_F(PlainTerminal, TheTerminalEditsTheLineAndCtrlCEndsWithItsSettingsUnchange
   EXPECT_TRUE(session.settingsRestored());
   EXPECT_EQ(session.output().find('\x1b'), std::string::npos) << session.output();
   EXPECT_EQ(session.output().rfind("   Hello!\r\n\r\n   Do you want", 0), 0u) << session.output();
+}
+
+// An editor's shell buffer turns the terminal's echo off and shows what is
+// typed itself: the reply must not come back a second time.
+TEST_F(PlainTerminal, WithTheTerminalsEchoOffTheReplyIsNotWritten) {
+  PtySession session({PONDER_BINARY, "--seed", "7", "--time-base", "1"}, 24, 80, [] {
+    setenv("TERM", "dumb", 1);
+    termios settings{};
+    tcgetattr(STDIN_FILENO, &settings);
+    settings.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    tcsetattr(STDIN_FILENO, TCSANOW, &settings);
+  });
+  ASSERT_TRUE(session.waitUntil([&] {
+    return session.output().find("(Y/N) [N] ? ") != std::string::npos;
+  })) << session.output();
+  session.type("n\r");
+  ASSERT_TRUE(session.waitUntil([&] {
+    return session.output().find("today?\r\n\r\n  - ") != std::string::npos;
+  })) << session.output();
+  session.type("I keep thinking about the sea\r");
+  ASSERT_TRUE(session.waitUntil([&] {
+    return session.output().find("How is this a concern") != std::string::npos;
+  })) << session.output();
+  EXPECT_EQ(session.output().find("thinking about the sea"), std::string::npos) << session.output();
+  EXPECT_EQ(session.output().find("? n"), std::string::npos) << session.output();
+  session.type("\x03");
+  EXPECT_EQ(session.waitExit(), 128 + SIGINT);
 }
 
 }  // namespace

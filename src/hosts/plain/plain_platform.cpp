@@ -21,6 +21,10 @@
 namespace ponder {
 namespace {
 
+// Lines that come within this many seconds of the one before go out with it:
+// a reader needs that long to say a line before the next one stops it.
+constexpr double kGatherSeconds = 1.0;
+
 InputCharset preparedCharset() {
   std::setlocale(LC_CTYPE, "");
   return localeCharset();
@@ -55,10 +59,11 @@ PlainPlatform::PlainPlatform(const ListingDestination& listing, ListingReport& r
     if (tcgetattr(STDIN_FILENO, &saved_) != 0)
       throw std::runtime_error(std::string("cannot read the terminal's settings: ") +
                                std::strerror(errno));
-    // The terminal's own line mode: it edits and echoes the line, and its
-    // interrupt key raises the signal.
+    // The terminal's own line mode: it edits the line, and its interrupt key
+    // raises the signal. Its echo stays as found: an editor's shell buffer
+    // turns it off because it shows what is typed itself.
     termios lines = saved_;
-    lines.c_lflag |= ICANON | ECHO | ISIG | IEXTEN;
+    lines.c_lflag |= ICANON | ISIG | IEXTEN;
     lines.c_iflag |= ICRNL;
     lines.c_iflag &= ~static_cast<tcflag_t>(INLCR | IGNCR);
     if (std::memcmp(&lines, &saved_, sizeof lines) != 0) {
@@ -72,7 +77,7 @@ PlainPlatform::PlainPlatform(const ListingDestination& listing, ListingReport& r
 }
 
 PlainPlatform::~PlainPlatform() {
-  writeOut(narrator_.finishTranscript(screen_, echoAnswers_), true);
+  writeOut(held_ + narrator_.finishTranscript(screen_, echoAnswers_), true);
   restoreTerminal();
   if (ownOut_) ::close(out_);
 }
@@ -83,17 +88,18 @@ void PlainPlatform::restoreTerminal() {
   restoreTerminalSettings(STDIN_FILENO, saved_);
 }
 
-void PlainPlatform::present(bool waitingForKey) {
-  writeOut(narrator_.transcript(screen_, waitingForKey, echoAnswers_), false);
+void PlainPlatform::writeHeld() {
+  if (held_.empty()) return;
+  writeOut(held_, false);
+  held_.clear();
 }
 
 void PlainPlatform::writeOut(std::string_view cp437, bool leaving) {
-  Written written =
-      writeOutput(out_, inLocaleCharset(cp437), signals_, leaving, [this] { endIfSignalled(); });
-  if (written != Written::Gone || leaving) return;
-  // The reader has gone: nothing more can be shown.
-  endIfSignalled();
-  throw ProgramExit(1, "the output has closed");
+  int error = 0;
+  Written written = writeOutput(
+      out_, inLocaleCharset(cp437), signals_, leaving, [this] { endIfSignalled(); }, error);
+  if (written == Written::All || written == Written::GaveUp || leaving) return;
+  endAfterWrite(written, error, "the output");
 }
 
 bool PlainPlatform::waitForInput(double deadline, bool forInput) {
@@ -120,9 +126,14 @@ void PlainPlatform::readInput() {
   inputEnded_ = true;
 }
 
-void PlainPlatform::startWait(double, bool forKey) {
+void PlainPlatform::startWait(double deadline, bool forKey) {
+  if (forKey && !atLineStart_) return;
+  if (std::string lines = narrator_.transcript(screen_, forKey, echoAnswers_); !lines.empty()) {
+    held_ += lines;
+    heldAt_ = now();
+  }
   // A question is written up to its answer before the answer's line is read.
-  if (!forKey || atLineStart_) present(forKey);
+  if (forKey || deadline - now() >= kGatherSeconds) writeHeld();
 }
 
 std::string PlainPlatform::readyKey(bool forKey) {
@@ -138,6 +149,14 @@ std::string PlainPlatform::readyKey(bool forKey) {
 }
 
 void PlainPlatform::block(double wake, bool forKey) {
+  // Held lines that nothing has followed for a while go out; so do pauses
+  // that come one after another.
+  if (!held_.empty()) {
+    if (now() >= heldAt_ + kGatherSeconds)
+      writeHeld();
+    else
+      wake = std::min(wake, heldAt_ + kGatherSeconds);
+  }
   // Input is read only for a key: a line typed ahead waits in the terminal
   // or the pipe, where discarding it can still drop it.
   if (waitForInput(wake, forKey && !inputEnded_)) readInput();

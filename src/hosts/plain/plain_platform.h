@@ -2,9 +2,12 @@
 // The conversation in lines, for a screen reader on a plain terminal, a pipe,
 // a file or an editor's shell buffer. The screen model is kept but never
 // drawn: its lines go to standard output once each (the narrator's
-// transcript), flushed line by line, with no escape sequence; whole lines
+// transcript), with no escape sequence; lines that only short pauses
+// separate go out together, so that a reader that stops speaking at new
+// output can say each of them; whole lines
 // come from standard input, on a terminal in its own line mode, so that its
-// erase, kill and word-erase keys edit them and it echoes them itself. The
+// erase, kill and word-erase keys edit them and it echoes them itself (or
+// the editor around it does, with the terminal's echo off). The
 // signals, the listing and the clock are the POSIX host's.
 
 #include <termios.h>
@@ -39,8 +42,9 @@ class PlainPlatform : public PosixHost {
   bool keysComeByLine() const override { return true; }
 
  protected:
-  // Writes the lines completed so far, and before a line is read the prompt
-  // for it.
+  // Takes the lines completed so far, and before a line is read the prompt
+  // for it; writes what it holds before a wait for a line or a pause of at
+  // least a second.
   void startWait(double deadline, bool forKey) override;
   // The keys of the lines read; throws ProgramExit when the input has ended.
   std::string readyKey(bool forKey) override;
@@ -51,8 +55,8 @@ class PlainPlatform : public PosixHost {
   // the clock reaches `deadline`; true when input is waiting.
   bool waitForInput(double deadline, bool forInput);
   void readInput();
-  // Writes the lines completed since the last look.
-  void present(bool waitingForKey);
+  // Writes what is held: the lines taken since the last write.
+  void writeHeld();
   // Writes `cp437` in the locale's character set. It waits while the output
   // takes nothing, but never past a signal that ends the program; once
   // `leaving`, not past a short bound either, and it never throws.
@@ -65,6 +69,8 @@ class PlainPlatform : public PosixHost {
   bool echoAnswers_ = false;  // the input does not echo what it gives
   bool atLineStart_ = true;   // the next key is the first of a line
   bool inputEnded_ = false;
+  std::string held_;   // lines taken and not yet written
+  double heldAt_ = 0;  // when the last of them was taken
   int out_ = -1;
   bool ownOut_ = false;  // out_ was opened for this program's writes alone
   termios saved_{};

@@ -32,6 +32,15 @@ OpenedPath openListingPath(const ListingDestination& destination) {
   if (S_ISREG(info.st_mode)) {
     if (info.st_uid != ::geteuid()) refuse(path + " belongs to another user");
     if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0) refuse(path + " can be written by others");
+    // Two conversations appended to one file would alternate line by line:
+    // the file is this run's alone while it is open.
+    struct flock whole {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    if (::fcntl(fd, F_SETLK, &whole) != 0) {
+      if (errno == EACCES || errno == EAGAIN) refuse("another ponder is using " + path);
+      refuse(path + ": cannot lock it: " + std::strerror(errno));
+    }
   } else if (!destination.chosen) {
     refuse(path + " is not a regular file");
   }

@@ -21,9 +21,10 @@ struct OpenedPath {
 };
 
 // Opens a path destination for appending, creating a file readable by its
-// owner alone. Refuses a file that another user owns or may write to, and,
-// unless the user chose it, a symbolic link or anything but a regular file.
-// Throws RuntimeError 68 with the reason.
+// owner alone, and locks a regular file for as long as it stays open.
+// Refuses a file that another user owns or may write to, one that another
+// process has locked, and, unless the user chose it, a symbolic link or
+// anything but a regular file. Throws RuntimeError 68 with the reason.
 OpenedPath openListingPath(const ListingDestination& destination);
 
 }  // namespace ponder

@@ -16,7 +16,7 @@ constexpr double kLeavingWriteSeconds = 2.0;
 }  // namespace
 
 Written writeOutput(int fd, std::string_view bytes, SignalFlags& signals, bool leaving,
-                    const std::function<void()>& actOnSignals) {
+                    const std::function<void()>& actOnSignals, int& error) {
   double giveUp = steadySeconds() + kLeavingWriteSeconds;
   while (!bytes.empty()) {
     ssize_t n = ::write(fd, bytes.data(), bytes.size());
@@ -35,7 +35,8 @@ Written writeOutput(int fd, std::string_view bytes, SignalFlags& signals, bool l
       if (fds[1].revents & POLLIN) signals.drainWake();
       continue;
     }
-    return Written::Gone;
+    error = n < 0 ? errno : EIO;
+    return n < 0 && errno != EPIPE && errno != EIO ? Written::Failed : Written::Gone;
   }
   return Written::All;
 }

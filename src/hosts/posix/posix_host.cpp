@@ -50,6 +50,12 @@ void PosixHost::endIfSignalled() const {
   if (int number = signals_.endingSignal(); number != 0) throw ProgramExit(128 + number);
 }
 
+void PosixHost::endAfterWrite(Written written, int error, const std::string& where) const {
+  endIfSignalled();
+  if (written == Written::Gone) throw ProgramExit(1, where + " has closed");
+  throw ProgramExit(1, "cannot write to " + where + ": " + std::strerror(error));
+}
+
 void PosixHost::restoreTerminalSettings(int fd, const termios& saved) {
   // A terminal that has gone away (EIO) has nothing left to restore.
   if (tcsetattr(fd, TCSANOW, &saved) != 0 && errno != EIO)

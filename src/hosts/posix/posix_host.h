@@ -13,6 +13,7 @@
 
 #include "hosts/posix/device_printer_port.h"
 #include "hosts/posix/local_clock.h"
+#include "hosts/posix/output_writer.h"
 #include "hosts/posix/signal_flags.h"
 #include "platform/screen.h"
 
@@ -42,6 +43,11 @@ class PosixHost : public LocalClockPlatform {
   // Throws ProgramExit(128 + the signal) once a signal that ends the program
   // has come.
   void endIfSignalled() const;
+
+  // After a write to `where` ("the terminal", "the output") that was not
+  // all taken nor given up: throws ProgramExit(1) that says whether the
+  // reader has gone or what failed (an ending signal's ProgramExit first).
+  void endAfterWrite(Written written, int error, const std::string& where) const;
 
   // Puts `saved` back on the terminal `fd`; says on standard error when it
   // cannot, unless the terminal has gone away.

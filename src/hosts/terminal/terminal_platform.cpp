@@ -176,12 +176,12 @@ void TerminalPlatform::present() {
 
 void TerminalPlatform::writeOut(bool leaving) {
   unwritten_ += renderer_.takeOutput();
-  Written written = writeOutput(out_, unwritten_, signals_, leaving, [this] { endIfSignalled(); });
+  int error = 0;
+  Written written = writeOutput(
+      out_, unwritten_, signals_, leaving, [this] { endIfSignalled(); }, error);
   unwritten_.clear();
-  if (written != Written::Gone || leaving) return;
-  // The terminal has gone: nothing more can be shown.
-  endIfSignalled();
-  throw ProgramExit(1, "the terminal has closed");
+  if (written == Written::All || written == Written::GaveUp || leaving) return;
+  endAfterWrite(written, error, "the terminal");
 }
 
 void TerminalPlatform::suspend() {

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "scratch_test.h"
 
@@ -24,7 +25,7 @@ using test::readFile;
 class PlainProgram : public test::ScratchTest {
  protected:
   // Starts ponder in the scratch folder with pipes for its three streams.
-  void start(const std::string& seed) {
+  void start(const std::string& seed, const std::string& timeBase = "1") {
     int in[2], output[2], error[2];
     ASSERT_EQ(pipe(in), 0);
     ASSERT_EQ(pipe(output), 0);
@@ -37,8 +38,8 @@ class PlainProgram : public test::ScratchTest {
       for (int fd : {in[0], in[1], output[0], output[1], error[0], error[1]}) close(fd);
       if (chdir(dir.c_str()) != 0) _exit(126);
       setenv("LC_ALL", "C.UTF-8", 1);
-      execl(PONDER_BINARY, PONDER_BINARY, "--seed", seed.c_str(), "--time-base", "1", "--printer",
-            "listing.prn", static_cast<char*>(nullptr));
+      execl(PONDER_BINARY, PONDER_BINARY, "--seed", seed.c_str(), "--time-base", timeBase.c_str(),
+            "--printer", "listing.prn", static_cast<char*>(nullptr));
       _exit(127);
     }
     close(in[0]);
@@ -110,6 +111,21 @@ class PlainProgram : public test::ScratchTest {
     return -1;
   }
 
+  // Standard output to its end as the reads took it; empty after 30 seconds.
+  std::vector<std::string> outputReads() {
+    std::vector<std::string> reads;
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < end) {
+      pollfd p{out_, POLLIN, 0};
+      if (poll(&p, 1, 100) <= 0) continue;
+      char buffer[65536];
+      ssize_t n = read(out_, buffer, sizeof buffer);
+      if (n <= 0) return reads;
+      reads.emplace_back(buffer, static_cast<std::size_t>(n));
+    }
+    return {};
+  }
+
   std::string out, err;
 
  private:
@@ -160,6 +176,28 @@ TEST_F(PlainProgram, EachQuestionComesBeforeItsAnswerAndTheEndOfInputEndsTheProg
   std::string listing = readFile(dir / "listing.prn");
   EXPECT_NE(listing.find("    I keep thinking about the sea\r\n"), std::string::npos);
   EXPECT_EQ(listing.find('\f'), std::string::npos);  // no close-down, so no end of listing
+}
+
+// A screen reader that stops speaking when new output comes needs each line
+// to arrive whole: lines that only the short pauses separate come in one
+// write, while the farewell still comes before the fade-out's silence.
+TEST_F(PlainProgram, LinesThatShortPausesSeparateComeTogether) {
+  start("5", "1200");  // pause units of 0.4 seconds
+  type("n\nhello there\nbye\n");
+  endInput();
+  std::vector<std::string> reads = outputReads();
+  auto readHolding = [&](const std::string& text) {
+    for (std::size_t i = 0; i < reads.size(); ++i)
+      if (reads[i].find(text) != std::string::npos) return static_cast<int>(i);
+    return -1;
+  };
+  int goodbye = readHolding("Well, goodbye to you.");
+  int notice = readHolding("This conversation has been an experience of ponder.");
+  ASSERT_GE(goodbye, 0);
+  EXPECT_LT(goodbye, notice);
+  EXPECT_EQ(notice, readHolding("ponder asks questions so that you may find your own answers."));
+  EXPECT_EQ(notice, readHolding("Date  "));
+  EXPECT_EQ(finish(), 0);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/time.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -80,6 +81,36 @@ TEST_F(DevicePrinterPortTest, HostFailuresBecomeErrorNumbers) {
   EXPECT_EQ(errorOf(missing, "x"), kErrorCannotOpen);
   EXPECT_NE(report.openFailure.find("No such file"), std::string::npos) << report.openFailure;
   EXPECT_NE(kErrorCannotOpen, kErrorDeviceIo);
+}
+
+// Two runs in one folder would mix their conversations in one listing.
+TEST_F(DevicePrinterPortTest, ListingThatAnotherProcessHoldsIsRefused) {
+  auto path = dir / "listing.prn";
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  pid_t holder = ::fork();
+  if (holder == 0) {
+    DevicePrinterPort port({path.string()}, report);
+    port.write("first\r\n");
+    [[maybe_unused]] ssize_t n = ::write(ready[1], "x", 1);
+    ::pause();
+    _exit(0);
+  }
+  char byte = 0;
+  ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+  {
+    DevicePrinterPort second({path.string()}, report);
+    EXPECT_EQ(errorOf(second, "second\r\n"), kErrorCannotOpen);
+    EXPECT_EQ(report.openFailure, "another ponder is using " + path.string());
+  }
+  ::kill(holder, SIGKILL);
+  ::waitpid(holder, nullptr, 0);
+  ::close(ready[0]);
+  ::close(ready[1]);
+  // Once the first has ended the file is free again.
+  DevicePrinterPort third({path.string()}, report);
+  EXPECT_EQ(errorOf(third, "third\r\n"), 0);
+  EXPECT_EQ(readFile(path), "first\r\nthird\r\n");
 }
 
 // Someone else who can write in the working directory may plant the default
