@@ -1,9 +1,11 @@
 # ponder: `make run` builds and starts the program, `make test` builds and runs
-# every test (also under AddressSanitizer and UndefinedBehaviorSanitizer),
+# every test (also under AddressSanitizer and UndefinedBehaviorSanitizer, and
+# built as on a system without Linux's extras),
 # `make package` builds a Debian package and `make package-check` checks it.
 
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+POSIX_BUILD ?= build-posix
 PACKAGE_BUILD ?= build-package
 PREFIX     ?= /usr/local
 DESTDIR    ?=
@@ -105,6 +107,9 @@ test: test-deps web-deps
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+	cmake -S . -B $(POSIX_BUILD) -DCMAKE_CXX_COMPILER=g++ -DPONDER_WERROR=ON -DPONDER_POSIX_ONLY=ON
+	cmake --build $(POSIX_BUILD) -j $(JOBS)
+	ctest --test-dir $(POSIX_BUILD) --output-on-failure -j $(JOBS)
 	$(MAKE) --no-print-directory package-check
 	$(MAKE) --no-print-directory web-test
 
@@ -205,7 +210,7 @@ package-check: package-check-deps package
 	sh tests/package/check_package.sh "$$(ls ponder_*.deb)" $(PACKAGE_BUILD)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(PACKAGE_BUILD) $(WEB_BUILD) ponder_*.deb
+	rm -rf $(BUILD) $(ASAN_BUILD) $(POSIX_BUILD) $(PACKAGE_BUILD) $(WEB_BUILD) ponder_*.deb
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

@@ -88,4 +88,32 @@ TEST_F(PlainTerminal, WithTheTerminalsEchoOffTheReplyIsNotWritten) {
   EXPECT_EQ(session.waitExit(), 128 + SIGINT);
 }
 
+// Started from a terminal in raw mode that drops carriage returns, the
+// program puts the terminal's line mode in force, so that Enter ends a line,
+// and leaves the terminal raw again at the end.
+TEST_F(PlainTerminal, FromARawTerminalEnterStillEndsTheLine) {
+  PtySession session({PONDER_BINARY, "--seed", "7", "--time-base", "1"}, 24, 80, [] {
+    setenv("TERM", "dumb", 1);
+    termios settings{};
+    tcgetattr(STDIN_FILENO, &settings);
+    settings.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+    settings.c_iflag |= IGNCR;
+    tcsetattr(STDIN_FILENO, TCSANOW, &settings);
+  });
+  auto shows = [&](const char* text) {
+    return session.waitUntil([&] { return session.output().find(text) != std::string::npos; });
+  };
+  ASSERT_TRUE(shows("(Y/N) [N] ? ")) << session.output();
+  session.type("n\r");
+  ASSERT_TRUE(shows("today?\r\n\r\n  - ")) << session.output();
+  session.type("nothing much\r");
+  ASSERT_TRUE(shows("Oh?")) << session.output();
+  session.type("bye\r");
+  EXPECT_EQ(session.waitExit(), 0) << session.output();
+  termios after{};
+  ASSERT_EQ(tcgetattr(session.master(), &after), 0);
+  EXPECT_EQ(after.c_lflag & (ICANON | ECHO), 0u);
+  EXPECT_NE(after.c_iflag & IGNCR, 0u);
+}
+
 }  // namespace

@@ -185,6 +185,8 @@ class PtySession {
   }
 
   pid_t pid() const { return pid_; }
+  // The terminal's own side, for reading its settings.
+  int master() const { return master_; }
 
   // Every byte the program has written to the terminal so far.
   const std::string& output() const { return output_; }

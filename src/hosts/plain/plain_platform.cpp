@@ -16,6 +16,7 @@
 
 #include "hosts/posix/locale_charset.h"
 #include "hosts/posix/output_writer.h"
+#include "hosts/posix/portable_calls.h"
 #include "platform/errors.h"
 
 namespace ponder {
@@ -106,7 +107,7 @@ bool PlainPlatform::waitForInput(double deadline, bool forInput) {
   pollfd fds[2] = {{signals_.wakeFd(), POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
   bool bounded = std::isfinite(deadline);
   timespec timeout = bounded ? timespecOf(deadline - now()) : timespec{};
-  int ready = ::ppoll(fds, forInput ? 2 : 1, bounded ? &timeout : nullptr, nullptr);
+  int ready = pollFor(fds, forInput ? 2 : 1, bounded ? &timeout : nullptr);
   if (ready < 0 && errno != EINTR)
     throw ProgramExit(1, std::string("cannot wait for the input: ") + std::strerror(errno));
   if (ready > 0 && (fds[0].revents & POLLIN)) signals_.drainWake();

@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "hosts/posix/local_clock.h"
+#include "hosts/posix/portable_calls.h"
 
 namespace ponder {
 namespace {
@@ -31,7 +32,7 @@ Written writeOutput(int fd, std::string_view bytes, SignalFlags& signals, bool l
       if (leaving && (current >= giveUp || signals.endingSignal() != 0)) return Written::GaveUp;
       pollfd fds[2] = {{fd, POLLOUT, 0}, {signals.wakeFd(), POLLIN, 0}};
       timespec bound = timespecOf(giveUp - current);
-      ::ppoll(fds, 2, leaving ? &bound : nullptr, nullptr);
+      pollFor(fds, 2, leaving ? &bound : nullptr);
       if (fds[1].revents & POLLIN) signals.drainWake();
       continue;
     }

@@ -12,6 +12,8 @@
 #include <string>
 #include <system_error>
 
+#include "hosts/posix/portable_calls.h"
+
 namespace ponder {
 namespace {
 
@@ -109,7 +111,7 @@ void endBySignal(int number) {
 SignalFlags::SignalFlags(const std::vector<int>& caught) : caught_(caught) {
   if (gInUse) throw std::logic_error("only one SignalFlags at a time");
   int fds[2];
-  if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0)
+  if (openPipe(fds, true) != 0)
     throw std::system_error(errno, std::generic_category(), "cannot make the signal pipe");
   gState.wakeRead = fds[0];
   gState.wakeWrite = fds[1];
@@ -192,7 +194,7 @@ void SignalFlags::armFaultRestore(int fd, const termios& settings, int out,
   gState.settings = settings;
   gState.out = out;
   gState.restoreLength = std::min(bytes.size(), kLongestRestore);
-  std::memcpy(gState.restoreBytes, bytes.data(), gState.restoreLength);
+  bytes.copy(gState.restoreBytes, gState.restoreLength);
   gState.restoreArmed.store(true);
 }
 

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "hosts/posix/local_clock.h"
+#include "hosts/posix/portable_calls.h"
 #include "platform/errors.h"
 
 extern char** environ;
@@ -23,7 +24,7 @@ namespace ponder {
 
 Spooler startSpooler(const std::string& command, int& input) {
   int fds[2];
-  if (::pipe2(fds, O_CLOEXEC) != 0)
+  if (openPipe(fds, false) != 0)
     throw RuntimeError(kErrorCannotOpen, std::string("pipe: ") + std::strerror(errno));
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);

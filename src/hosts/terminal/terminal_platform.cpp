@@ -5,9 +5,12 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
-#include <sys/timerfd.h>
 #include <term.h>
 #include <unistd.h>
+
+#if PONDER_HAVE_TIMERFD
+#include <sys/timerfd.h>
+#endif
 
 #include <cerrno>
 #include <clocale>
@@ -20,6 +23,7 @@
 
 #include "hosts/posix/locale_charset.h"
 #include "hosts/posix/output_writer.h"
+#include "hosts/posix/portable_calls.h"
 #include "platform/cp437.h"
 #include "platform/errors.h"
 
@@ -109,6 +113,28 @@ int openOutput() {
   return fd;
 }
 
+// A descriptor that wakes a poll at a deadline on the monotonic clock; -1
+// where the system has none, and the waits use poll's own time-out.
+int openDeadlineTimer() {
+#if PONDER_HAVE_TIMERFD
+  return ::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+#else
+  return -1;
+#endif
+}
+
+// Sets the timer `clock` to wake at `deadline` (never, when it is infinite);
+// false with errno set when it cannot.
+bool setDeadline([[maybe_unused]] int clock, [[maybe_unused]] double deadline) {
+#if PONDER_HAVE_TIMERFD
+  itimerspec due{};
+  if (std::isfinite(deadline)) due.it_value = timespecOf(deadline);
+  return timerfd_settime(clock, TFD_TIMER_ABSTIME, &due, nullptr) == 0;
+#else
+  return true;
+#endif
+}
+
 }  // namespace
 
 TerminalPlatform::TerminalPlatform(const ListingDestination& listing, ListingReport& report,
@@ -117,7 +143,7 @@ TerminalPlatform::TerminalPlatform(const ListingDestination& listing, ListingRep
       renderer_(preparedTerminal()),
       decoder_(keySequences(), localeCharset()),
       out_(openOutput()),
-      clock_(::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC)),
+      clock_(openDeadlineTimer()),
       escapeDelay_(escapeDelay()) {
   if (tcgetattr(STDIN_FILENO, &saved_) != 0)
     throw TerminalUnsuitable(std::string("cannot read the terminal's settings: ") +
@@ -270,18 +296,16 @@ bool TerminalPlatform::waitForInput(double deadline) {
   if (clock_ >= 0) {
     // Poll's own time-out runs late by up to a thousandth of its length; a
     // timer descriptor wakes at its deadline. now() reads the same clock.
-    itimerspec due{};
-    if (std::isfinite(deadline)) due.it_value = timespecOf(deadline);
-    if (timerfd_settime(clock_, TFD_TIMER_ABSTIME, &due, nullptr) != 0)
+    if (!setDeadline(clock_, deadline))
       throw ProgramExit(1, std::string("cannot set the timer: ") + std::strerror(errno));
-    ready = ::ppoll(fds, 3, nullptr, nullptr);
+    ready = pollFor(fds, 3, nullptr);
     std::uint64_t expirations = 0;
     if (ready > 0 && (fds[2].revents & POLLIN) &&
         ::read(clock_, &expirations, sizeof expirations) < 0 && errno != EAGAIN)
       throw ProgramExit(1, std::string("cannot read the timer: ") + std::strerror(errno));
   } else {
     timespec timeout = timespecOf(deadline - now());
-    ready = ::ppoll(fds, 2, std::isfinite(deadline) ? &timeout : nullptr, nullptr);
+    ready = pollFor(fds, 2, std::isfinite(deadline) ? &timeout : nullptr);
   }
   if (ready < 0 && errno != EINTR)
     throw ProgramExit(1, std::string("cannot wait for the terminal: ") + std::strerror(errno));
