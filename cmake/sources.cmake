@@ -13,8 +13,10 @@ set(PONDER_PART_selection selection)
 set(PONDER_PART_conversation conversation)
 set(PONDER_PART_listing listing)
 set(PONDER_PART_listing_pdf listing/pdf)
-# The hosts. The C library's wall clock serves the terminal and the browser.
-set(PONDER_PART_host_terminal hosts/posix hosts/terminal)
+# The hosts. The C library's wall clock serves the terminal and the browser;
+# the POSIX part (the clock, signals, descriptors) serves ponder-listing too.
+set(PONDER_PART_host_posix hosts/posix)
+set(PONDER_PART_host_terminal hosts/terminal)
 set(PONDER_PART_host_memory hosts/memory)
 # The conversation in lines; it stands on the terminal host's signals and listing.
 set(PONDER_PART_host_plain hosts/plain)
