@@ -169,6 +169,8 @@ Output::Output(const std::string& name) : name_(name) {
   int fd = -1;
   struct stat existing {};
   const bool exists = ::stat(name.c_str(), &existing) == 0;
+  // A name that cannot be there (too long, under a file) is told at once.
+  if (!exists && errno != ENOENT) fail();
   if (exists && !S_ISREG(existing.st_mode)) {
     // A device or a pipe is written as it is: there is nothing to replace.
     fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
