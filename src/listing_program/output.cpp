@@ -46,27 +46,9 @@ extern "C" void removePendingFile(int signal) {
   ::_exit(128 + signal);  // for a signal this system's default leaves alone
 }
 
-void armPendingFile(const std::string& path) {
-  if (path.size() > PATH_MAX) return;
-  pendingArmed = 0;
-  std::memcpy(pendingFile, path.c_str(), path.size() + 1);
-  pendingArmed = 1;
-  for (int signal : cleanedSignals()) {
-    struct sigaction action {};
-    if (::sigaction(signal, nullptr, &action) == 0 && action.sa_handler == SIG_IGN) continue;
-    action.sa_handler = removePendingFile;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = 0;
-    ::sigaction(signal, &action, nullptr);
-  }
-}
-
-void disarmPendingFile() {
-  pendingArmed = 0;
-}
-
 // Holds back the signals that would end the program while a file is being
-// written in place: one that comes meanwhile ends it once the file is whole.
+// made or written in place: one that comes meanwhile ends the program once
+// the file is known or whole.
 class HeldSignals {
  public:
   HeldSignals() {
@@ -82,6 +64,36 @@ class HeldSignals {
  private:
   sigset_t previous_;
 };
+
+// Makes the temporary file of `pattern` (mkostemp's), which a terminating
+// signal removes from the moment it exists; -1 and errno when it cannot.
+int makeTemporary(std::string& pattern) {
+  if (pattern.size() > PATH_MAX) {
+    errno = ENAMETOOLONG;
+    return -1;
+  }
+  for (int signal : cleanedSignals()) {
+    struct sigaction action {};
+    if (::sigaction(signal, nullptr, &action) == 0 &&
+        (action.sa_handler == SIG_IGN || action.sa_handler == removePendingFile))
+      continue;
+    action.sa_handler = removePendingFile;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;
+    ::sigaction(signal, &action, nullptr);
+  }
+  HeldSignals held;  // until the handler knows the name
+  int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+  if (fd >= 0) {
+    std::memcpy(pendingFile, pattern.c_str(), pattern.size() + 1);
+    pendingArmed = 1;
+  }
+  return fd;
+}
+
+void disarmPendingFile() {
+  pendingArmed = 0;
+}
 
 // The standard stream, 1 or 2, that `name` stands for; -1 for any other name.
 // A link to the very file behind a stream (/dev/stdout where the system makes
@@ -213,7 +225,7 @@ void Output::openStream(int fd) {
 void Output::openReplacement(const std::string& name, bool exists, unsigned mode) {
   target_ = exists ? resolved(name) : name;
   temporary_ = temporaryPattern(directoryOf(target_), baseOf(target_));
-  int fd = ::mkostemp(temporary_.data(), O_CLOEXEC);
+  int fd = makeTemporary(temporary_);
   if (fd < 0) {
     temporary_.clear();
     if (exists && errno == EACCES) {
@@ -225,7 +237,6 @@ void Output::openReplacement(const std::string& name, bool exists, unsigned mode
     target_.clear();
     fail();
   }
-  armPendingFile(temporary_);
   if (exists) (void)::fchmod(fd, mode);
   file_ = ::fdopen(fd, "wb");
   if (!file_) {
@@ -245,12 +256,11 @@ void Output::openInPlace(const std::string& name) {
   if (inPlace_ < 0) fail();
   const char* folder = std::getenv("TMPDIR");
   temporary_ = temporaryPattern(folder != nullptr && *folder ? folder : "/tmp", baseOf(name));
-  int fd = ::mkostemp(temporary_.data(), O_CLOEXEC);
+  int fd = makeTemporary(temporary_);
   if (fd < 0) {
     temporary_.clear();
     fail();
   }
-  armPendingFile(temporary_);
   file_ = ::fdopen(fd, "w+b");
   if (!file_) {
     int err = errno;
