@@ -6,13 +6,17 @@
 // fontconfig and the libraries beneath them.
 
 #include <limits.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 
+#include "hosts/posix/standard_descriptors.h"
 #include "listing/blank_pages.h"
 #include "listing/html_renderer.h"
 #include "listing/text_renderer.h"
@@ -26,32 +30,73 @@ namespace {
 
 using namespace ponder::listing;
 
-// The folder this program was started from.
+// The program file that `name` started, found as the shell found it: a name
+// with a slash as it stands, any other along PATH.
+std::string startedFile(const std::string& name) {
+  if (name.find('/') != std::string::npos) return name;
+  const char* path = std::getenv("PATH");
+  std::string_view folders = path != nullptr ? path : "";
+  for (std::size_t start = 0; start <= folders.size();) {
+    std::size_t end = std::min(folders.find(':', start), folders.size());
+    std::string folder(folders.substr(start, end - start));
+    std::string candidate = (folder.empty() ? "." : folder) + "/" + name;
+    struct stat info {};
+    if (::stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+        ::access(candidate.c_str(), X_OK) == 0)
+      return candidate;
+    start = end + 1;
+  }
+  return name;
+}
+
+// The folder this program's file is in, its links followed: the system's own
+// answer where /proc gives it, otherwise from the name it was started by.
 std::string ownFolder(const char* argv0) {
   char buffer[PATH_MAX + 1];
   ssize_t n = ::readlink("/proc/self/exe", buffer, PATH_MAX);
-  std::string self = n > 0 ? std::string(buffer, static_cast<std::size_t>(n)) : argv0;
+  std::string self;
+  if (n > 0) {
+    self.assign(buffer, static_cast<std::size_t>(n));
+  } else {
+    self = startedFile(argv0 != nullptr ? argv0 : "ponder-listing");
+    if (::realpath(self.c_str(), buffer) != nullptr) self = buffer;
+  }
   auto slash = self.find_last_of('/');
-  return slash == std::string::npos ? "." : self.substr(0, slash);
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : self.substr(0, slash);
 }
 
 // Hands the whole command line to the PDF writer: beside this program in the
-// build tree, or where the install rules put it relative to this program.
+// build tree, or where the install rules put it relative to this program. The
+// message names the file that failed: one that is there and will not run
+// before one that is not there at all.
 [[noreturn]] void runPdfWriter(char** argv) {
   const std::string folder = ownFolder(argv[0]);
   const std::string installed = folder + "/" PONDER_LISTING_PDF_FROM_BIN;
-  int err = 0;
+  std::string failed = installed;
+  int err = ENOENT;
   for (const std::string& path : {folder + "/ponder-listing-pdf", installed}) {
     ::execv(path.c_str(), argv);
-    if (errno != ENOENT || err == 0) err = errno;
+    if (errno != ENOENT && err == ENOENT) {
+      err = errno;
+      failed = path;
+    }
   }
-  ponder::listing::complain("--pdf needs " + installed + ": " + std::strerror(err));
+  ponder::listing::complain("--pdf needs " + failed + ": " + std::strerror(err));
   std::exit(1);
+}
+
+// NO_COLOR set and not empty asks every program for text without colour or
+// bold, unless its own option asks again.
+bool noColorAsked() {
+  const char* value = std::getenv("NO_COLOR");
+  return value != nullptr && *value != '\0';
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  ponder::openClosedStandardDescriptors();
   Options options = parseOptions(argc, argv);
   if (options.format == Format::kPdf) runPdfWriter(argv);
   refuseInputAsOutput(options);
@@ -61,8 +106,8 @@ int main(int argc, char** argv) {
 
   if (options.format == Format::kText) {
     TextOptions text;
-    bool bold =
-        options.color == Color::kAlways || (options.color == Color::kAuto && output.isTerminal());
+    bool bold = options.color == Color::kAlways ||
+                (options.color == Color::kAuto && output.isTerminal() && !noColorAsked());
     if (bold) {
       auto codes = terminalBold(fileno(output.file()));
       if (!codes && options.color == Color::kAlways) codes = ansiBold();
@@ -79,6 +124,10 @@ int main(int argc, char** argv) {
     renderer.end();
   }
   output.write(buffer);
+  if (!allRead) {
+    output.closeIncomplete();
+    return 1;
+  }
   output.close();
-  return allRead ? 0 : 1;
+  return 0;
 }

@@ -1,9 +1,10 @@
 #pragma once
-// Where ponder-listing writes: standard output, a device, or a file that
+// Where ponder-listing writes: a standard stream, a device, or a file that
 // appears under its name only when it is complete. A file is written under a
 // temporary name beside it and renamed into place at the end, so that no
-// failure (a full disk, the file-size limit, a signal) leaves half a
-// rendering under the name asked for.
+// failure (an input that cannot be read, a full disk, the file-size limit, a
+// signal) leaves half a rendering under the name asked for, nor touches the
+// file that was there.
 
 #include <cstdio>
 #include <string>
@@ -12,7 +13,8 @@ namespace ponder::listing {
 
 class Output {
  public:
-  // Opens `name` ("-": standard output); a failure ends the program.
+  // Opens `name`: "-" or a name of standard output or standard error is that
+  // stream, written where it stands. A failure ends the program.
   explicit Output(const std::string& name);
   ~Output();  // a file not yet closed is removed
   Output(const Output&) = delete;
@@ -27,8 +29,11 @@ class Output {
   // one system call for each buffer in the usual case.
   void write(std::string& buffer);
 
-  // Completes the output: flushed, and a file renamed into place.
+  // Completes the output: flushed, and a file put in place.
   void close();
+  // Ends an output that a failure already told has left incomplete: a stream
+  // or a device keeps what it was sent; a file is left as it was.
+  void closeIncomplete();
 
   // Tells what failed (errno), removes what was written and ends the program
   // with status 1.
@@ -43,11 +48,19 @@ class Output {
   static constexpr std::size_t kWriteSize = 1 << 18;
 
  private:
+  void openStream(int fd);
+  void openReplacement(const std::string& name, bool exists, unsigned mode);
+  void openInPlace(const std::string& name);
+  void flush();
+  void copyInPlace();
   void widenPipe();
 
   std::string name_;
-  std::string target_;     // the file renamed into, empty when written in place
+  std::string target_;     // the file renamed into, when one is replaced
   std::string temporary_;  // the file written, while it is not yet in place
+  // A file in a folder where nothing can stand beside it: kept open, and
+  // written from the temporary file once the rendering is complete.
+  int inPlace_ = -1;
   std::FILE* file_ = nullptr;
   std::size_t writeSize_ = kWriteSize;
 };

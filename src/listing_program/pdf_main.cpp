@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "hosts/posix/standard_descriptors.h"
 #include "listing/blank_pages.h"
 #include "listing/pdf/pdf_renderer.h"
 #include "listing_program/listing_files.h"
@@ -15,6 +16,7 @@
 using namespace ponder::listing;
 
 int main(int argc, char** argv) {
+  ponder::openClosedStandardDescriptors();
   Options options = parseOptions(argc, argv);
   if (options.format != Format::kPdf) {
     std::fputs("ponder-listing-pdf: writes only --pdf; ponder-listing does the rest\n", stderr);
@@ -42,6 +44,10 @@ int main(int argc, char** argv) {
     output.discard();
     return 1;
   }
+  if (!allRead) {
+    output.closeIncomplete();
+    return 1;
+  }
   output.close();
-  return allRead ? 0 : 1;
+  return 0;
 }

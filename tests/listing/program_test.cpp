@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
+#include <pwd.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "listing_fixture.h"
@@ -161,8 +164,10 @@ TEST(Program, WriteErrorsAreReported) {
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("ponder-listing: /dev/full: "), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("No space left on device"), std::string::npos) << run.err;
+    // Still the device: a rename over it would make every later run succeed.
     struct stat info {};
     EXPECT_EQ(::stat("/dev/full", &info), 0);
+    EXPECT_TRUE(S_ISCHR(info.st_mode)) << std::oct << info.st_mode;
   }
 }
 
@@ -552,6 +557,380 @@ TEST_F(ProgramFiles, SignalLeavesNoPartialFile) {
     ::close(input[1]);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
     EXPECT_EQ(names(), std::vector<std::string>{});
+  }
+}
+
+// What a run keeps, and the standard streams it starts with.
+
+std::string listingCommand(const std::string& args) {
+  return shellQuoted(PONDER_LISTING_BINARY) + " " + args;
+}
+
+// Runs `command` in a shell of its own, so that its redirections come last.
+ProgramRun runInShell(const std::string& command) {
+  return runShell("sh -c " + shellQuoted(command));
+}
+
+// Started with a standard stream closed, the program neither reads its own
+// temporary file as the input nor calls a listing sent nowhere a success.
+TEST_F(ProgramFiles, ClosedStandardStreams) {
+  const std::string listing = shellQuoted(fixturePath("conversation.prn"));
+  const std::string out = shellQuoted(path("talk.out"));
+  const std::string closedInput = "ponder-listing: standard input: Bad file descriptor\n";
+  struct Case {
+    std::string args;
+    int status;
+    std::string err;
+    std::vector<std::string> names;
+  } cases[] = {
+      {"--html -o " + out + " <&-", 1, closedInput, {}},
+      {"-o " + out + " - " + listing + " <&-", 1, closedInput, {}},
+      {"--pdf -o " + out + " <&-", 1, closedInput, {}},
+      {listing + " >&-", 1, "ponder-listing: standard output: Bad file descriptor\n", {}},
+      {"-o /dev/stdout " + listing + " >&-",
+       1,
+       "ponder-listing: /dev/stdout: Bad file descriptor\n",
+       {}},
+      {"--html -o " + out + " " + listing + " 2>&-", 0, "", {"talk.out"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    std::filesystem::remove(path("talk.out"));
+    ProgramRun run = runInShell(listingCommand(c.args));
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(names(), c.names);
+  }
+  EXPECT_NE(readFile(path("talk.out")).find("</html>"), std::string::npos);
+}
+
+// A run that fails to read an input writes no file: one that was there is
+// left as it was, and one that was not is not made; the status is 1 in
+// every format.
+TEST_F(ProgramFiles, FailedRunLeavesTheOutputAsItWas) {
+  const std::string listing = fixturePath("conversation.prn");
+  const std::string missing = path("missing.prn");
+  const std::string out = path("out");
+  struct Input {
+    std::vector<std::string> files;
+    std::string err;
+  } inputs[] = {
+      {{missing}, missing + ": No such file or directory"},
+      {{dir.string()}, dir.string() + ": Is a directory"},
+      {{listing, missing}, missing + ": No such file or directory"},
+  };
+  for (std::string format : {"", "--html", "--pdf"}) {
+    for (const Input& input : inputs) {
+      for (bool existing : {true, false}) {
+        SCOPED_TRACE(format + " " + testing::PrintToString(input.files) +
+                     (existing ? " over a file" : " as a new file"));
+        std::filesystem::remove(out);
+        if (existing) std::ofstream(out) << "kept\n";
+        std::vector<std::string> args = {"-o", out};
+        if (!format.empty()) args.insert(args.begin(), format);
+        args.insert(args.end(), input.files.begin(), input.files.end());
+        ProgramRun run = runListing(args);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "ponder-listing: " + input.err + "\n");
+        EXPECT_EQ(names(), existing ? std::vector<std::string>{"out"} : std::vector<std::string>{});
+        if (existing) {
+          EXPECT_EQ(readFile(out), "kept\n");
+        }
+      }
+    }
+  }
+}
+
+// A file the user may write in a folder where nothing can stand beside it is
+// written where it is, once the rendering is complete, and not touched when
+// the run fails. Root may write in any folder, so root runs it as nobody.
+TEST_F(ProgramFiles, FileWrittenInPlaceIsKeptOnFailure) {
+  const passwd* nobody = ::getpwnam("nobody");
+  const bool root = ::geteuid() == 0;
+  if (root && nobody == nullptr) GTEST_SKIP() << "no user 'nobody' to run as";
+  const std::string asUser = root ? "setpriv --reuid=" + std::to_string(nobody->pw_uid) +
+                                        " --regid=" + std::to_string(nobody->pw_gid) +
+                                        " --clear-groups "
+                                  : "";
+  const std::string out = path("out");
+  const std::string temporary = path("tmp");
+  std::filesystem::create_directory(temporary);
+  std::filesystem::permissions(temporary, std::filesystem::perms::all);
+  const std::string listing = fixturePath("conversation.prn");
+  struct Case {
+    std::string format;
+    std::string file;
+    int status;
+    std::string start;  // of what the file holds afterwards
+  } cases[] = {
+      {"", path("missing.prn"), 1, "kept\n"},      {"--html", path("missing.prn"), 1, "kept\n"},
+      {"--pdf", path("missing.prn"), 1, "kept\n"}, {"", listing, 0, fixture("conversation.txt")},
+      {"--html", listing, 0, "<!DOCTYPE html>"},   {"--pdf", listing, 0, "%PDF-"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.format + " " + c.file);
+    std::filesystem::remove(out);
+    std::ofstream(out) << "kept\n";
+    if (root) {
+      ASSERT_EQ(::chown(out.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    }
+    if (!root)
+      std::filesystem::permissions(dir, std::filesystem::perms::owner_write,
+                                   std::filesystem::perm_options::remove);
+    struct stat before {};
+    ASSERT_EQ(::stat(out.c_str(), &before), 0);
+    ProgramRun run =
+        runShell("TMPDIR=" + shellQuoted(temporary) + " " + asUser +
+                 listingCommand(c.format + " -o " + shellQuoted(out) + " " + shellQuoted(c.file)));
+    std::filesystem::permissions(dir, std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::add);
+    EXPECT_EQ(run.status, c.status) << run.err;
+    EXPECT_TRUE(readFile(out).starts_with(c.start)) << readFile(out).substr(0, 40);
+    struct stat after {};
+    ASSERT_EQ(::stat(out.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "the file was replaced, not written in place";
+    EXPECT_EQ(names(), (std::vector<std::string>{"out", "tmp"}));
+    EXPECT_TRUE(std::filesystem::is_empty(temporary));
+  }
+}
+
+// A name of standard output or standard error is that stream, written where
+// it stands: what the shell wrote before and after stays, and so does a file
+// the stream appends to.
+TEST_F(ProgramFiles, StandardStreamNamesAreWrittenInPlace) {
+  const std::string listing = shellQuoted(fixturePath("conversation.prn"));
+  const std::string text = fixture("conversation.txt");
+  const std::string html = runListing({"--html", fixturePath("conversation.prn")}).out;
+  const std::string out = shellQuoted(path("out"));
+  auto around = [&](const std::string& args) {
+    return "{ echo HEADER; " + listingCommand(args) + "; echo FOOTER; } > " + out;
+  };
+  struct Case {
+    std::string command;
+    std::string start;
+    std::string end;
+  } cases[] = {
+      {around("-o /dev/stdout " + listing), "HEADER\n" + text + "FOOTER\n", ""},
+      {around("-o /dev/fd/1 " + listing), "HEADER\n" + text + "FOOTER\n", ""},
+      {around("--html -o /dev/stdout " + listing), "HEADER\n" + html + "FOOTER\n", ""},
+      {around("--pdf -o /dev/stdout " + listing), "HEADER\n%PDF-", "%%EOF\nFOOTER\n"},
+      {around("--pdf -o /dev/fd/1 " + listing), "HEADER\n%PDF-", "%%EOF\nFOOTER\n"},
+      {"echo LOG > " + out + "; " + listingCommand("-o /dev/stdout " + listing) + " >> " + out,
+       "LOG\n" + text, ""},
+      {"echo LOG > " + out + "; " + listingCommand("-o /dev/stderr " + listing) + " 2>> " + out,
+       "LOG\n" + text, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    ProgramRun run = runInShell(c.command);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    const std::string written = readFile(path("out"));
+    if (c.end.empty()) {
+      EXPECT_EQ(written, c.start);
+    } else {
+      EXPECT_TRUE(written.starts_with(c.start)) << written.substr(0, 40);
+      EXPECT_TRUE(written.ends_with(c.end));
+    }
+  }
+}
+
+// Every signal whose default action ends the program removes the temporary
+// file first, and the program still ends by that signal.
+TEST_F(ProgramFiles, EveryEndingSignalLeavesNoPartialFile) {
+  std::vector<int> signals = {SIGHUP,  SIGINT,    SIGQUIT, SIGUSR1, SIGUSR2,  SIGALRM,
+                              SIGPIPE, SIGVTALRM, SIGPROF, SIGXCPU, SIGRTMIN, SIGRTMAX};
+#ifdef SIGPOLL
+  signals.push_back(SIGPOLL);
+#endif
+#ifdef SIGPWR
+  signals.push_back(SIGPWR);
+#endif
+  const std::string out = path("talk.out");
+  const std::string listing = fixture("conversation.prn");
+  for (std::string format : {"--html", "--pdf"}) {
+    for (int signal : signals) {
+      SCOPED_TRACE(format + " " + strsignal(signal));
+      int input[2];
+      ASSERT_EQ(::pipe(input), 0);
+      pid_t pid = ::fork();
+      ASSERT_GE(pid, 0);
+      if (pid == 0) {
+        // Whatever the test was started with, the program starts with the
+        // default actions, and no core file is left of SIGQUIT or SIGXCPU.
+        for (int number : signals) std::signal(number, SIG_DFL);
+        sigset_t none;
+        sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
+        rlimit noCore{0, 0};
+        ::setrlimit(RLIMIT_CORE, &noCore);
+        ::dup2(input[0], 0);
+        ::close(input[0]);
+        ::close(input[1]);
+        execl(PONDER_LISTING_BINARY, PONDER_LISTING_BINARY, format.c_str(), "-o", out.c_str(),
+              nullptr);
+        _exit(127);
+      }
+      ::close(input[0]);
+      ASSERT_EQ(::write(input[1], listing.data(), listing.size()),
+                static_cast<ssize_t>(listing.size()));
+      for (int i = 0; i < 1000 && names().empty(); ++i) ::usleep(10000);
+      EXPECT_EQ(names().size(), 1u);
+      ::kill(pid, signal);
+      int status = 0;
+      ::waitpid(pid, &status, 0);
+      ::close(input[1]);
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+      EXPECT_EQ(names(), std::vector<std::string>{});
+    }
+  }
+}
+
+// Any name the folder takes is taken: the temporary name beside it is
+// shortened to fit, and a name too long is told before anything is read.
+TEST_F(ProgramFiles, LongestNamesAreWritten) {
+  const std::string listing = fixturePath("conversation.prn");
+  for (std::string format : {"", "--pdf"}) {
+    for (std::size_t length : {248u, 250u, 255u}) {
+      SCOPED_TRACE(format + " " + std::to_string(length));
+      const std::string name = std::string(length - 4, 'n') + ".out";
+      std::vector<std::string> args = {"-o", path(name), listing};
+      if (!format.empty()) args.insert(args.begin(), format);
+      ProgramRun run = runListing(args);
+      EXPECT_EQ(run.status, 0);
+      EXPECT_EQ(run.err, "");
+      EXPECT_EQ(names(), std::vector<std::string>{name});
+      std::filesystem::remove(path(name));
+    }
+  }
+  const std::string tooLong = path(std::string(256, 'n'));
+  ProgramRun run = runListing({"-o", tooLong, "-"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "ponder-listing: " + tooLong + ": File name too long\n");
+}
+
+// The rendering is on the disk before its name points at it, and the
+// temporary file is made in the output's own folder, however short its name.
+TEST_F(ProgramFiles, SyncedBeforeTheRename) {
+  std::filesystem::create_directory(path("d"));
+  const std::string log = path("calls.log");
+  for (std::string format : {"", "--html", "--pdf"}) {
+    SCOPED_TRACE(format);
+    std::filesystem::remove(log);
+    ProgramRun run = runInShell(
+        "cd " + shellQuoted(dir.string()) +
+        " && LD_PRELOAD=" + shellQuoted(PONDER_CALL_LOG_LIBRARY) +
+        " PONDER_CALL_LOG=" + shellQuoted(log) + " ASAN_OPTIONS=verify_asan_link_order=0 " +
+        listingCommand(format + " -o d/out " + shellQuoted(fixturePath("conversation.prn"))));
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::string calls = readFile(log);
+    const auto rename = calls.find("rename d/.out.");
+    ASSERT_NE(rename, std::string::npos) << calls;
+    EXPECT_TRUE(calls.substr(0, rename).ends_with("fsync\n")) << calls;
+    EXPECT_TRUE(calls.ends_with(" d/out\n")) << calls;
+    EXPECT_TRUE(readFile(path("d/out")).size() > 1000);
+  }
+}
+
+// A PDF writer that is there but will not run is the one the message names.
+TEST_F(ProgramFiles, PdfWriterThatWillNotRunIsNamed) {
+  const std::filesystem::path bin = dir / "bin";
+  std::filesystem::create_directory(bin);
+  std::filesystem::copy_file(PONDER_LISTING_BINARY, bin / "ponder-listing");
+  const std::string writer = (bin / "ponder-listing-pdf").string();
+  struct Case {
+    std::string what;
+    std::string error;
+  } cases[] = {
+      {"a file not executable", "Permission denied"},
+      {"a folder", "Permission denied"},
+      {"no program of this system", "Exec format error"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(writer);
+    if (c.what == "a folder") {
+      std::filesystem::create_directory(writer);
+    } else {
+      std::ofstream(writer) << "\x01\x02 not a program\n";
+      ::chmod(writer.c_str(), c.what == "a file not executable" ? 0644 : 0755);
+    }
+    ProgramRun run = runShell(shellQuoted((bin / "ponder-listing").string()) + " --pdf -o " +
+                              shellQuoted(path("out.pdf")) + " -");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "ponder-listing: --pdf needs " + writer + ": " + c.error + "\n");
+  }
+}
+
+// NO_COLOR, set and not empty, keeps a terminal's text plain; --color=always
+// still asks for bold.
+TEST(Program, NoColorOnATerminal) {
+  const std::string bold = "    \x1b[1mAnd what's on your mind today?";
+  const std::string plain = "    And what's on your mind today?\r\n";
+  struct Case {
+    const char* noColor;
+    const char* option;
+    std::string start;
+  } cases[] = {
+      {"1", nullptr, plain},
+      {"", nullptr, bold},
+      {"1", "--color=always", bold},
+  };
+  const std::string listing = fixturePath("conversation.prn");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("NO_COLOR='") + c.noColor + "' " + (c.option ? c.option : ""));
+    int master = -1;
+    pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      setenv("TERM", "xterm", 1);
+      setenv("NO_COLOR", c.noColor, 1);
+      if (c.option != nullptr)
+        execl(PONDER_LISTING_BINARY, PONDER_LISTING_BINARY, c.option, listing.c_str(), nullptr);
+      else
+        execl(PONDER_LISTING_BINARY, PONDER_LISTING_BINARY, listing.c_str(), nullptr);
+      _exit(127);
+    }
+    std::string screen;
+    char buffer[4096];
+    for (pollfd fd{master, POLLIN, 0}; poll(&fd, 1, 30000) > 0;) {
+      ssize_t n = read(master, buffer, sizeof buffer);
+      if (n <= 0) break;
+      screen.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(master);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(screen.starts_with(c.start)) << screen.substr(0, 80);
+  }
+}
+
+// Where /proc is not there (macOS, FreeBSD by default), the PDF writer is
+// found from the name the program was started by: along PATH, through a link.
+TEST_F(ProgramFiles, FindsItsPdfWriterWithoutProc) {
+#ifdef PONDER_SANITIZED
+  GTEST_SKIP() << "the sanitizers' runtime reads /proc as the program starts";
+#endif
+  if (runShell("unshare -m sh -c 'mount -t tmpfs none /proc'").status != 0)
+    GTEST_SKIP() << "no mount namespace to hide /proc in (unshare -m is not permitted)";
+  const std::string built = std::filesystem::path(PONDER_LISTING_BINARY).parent_path().string();
+  std::filesystem::create_directory(path("bin"));
+  std::filesystem::create_symlink(PONDER_LISTING_BINARY, path("bin/ponder-listing"));
+  const std::string listing = shellQuoted(fixturePath("conversation.prn"));
+  const std::string run = "ponder-listing --pdf -o " + shellQuoted(path("out.pdf")) + " " + listing;
+  for (const std::string& command : {"PATH=" + shellQuoted(built) + ":\"$PATH\" " + run,
+                                     "PATH=" + shellQuoted(path("bin")) + ":\"$PATH\" " + run,
+                                     "cd " + shellQuoted(built) + " && ./" + run}) {
+    SCOPED_TRACE(command);
+    std::filesystem::remove(path("out.pdf"));
+    ProgramRun ran =
+        runShell("unshare -m sh -c " +
+                 shellQuoted("mount -t tmpfs none /proc && test ! -e /proc/self && " + command));
+    EXPECT_EQ(ran.status, 0);
+    EXPECT_EQ(ran.err, "");
+    EXPECT_TRUE(readFile(path("out.pdf")).starts_with("%PDF-"));
   }
 }
 

@@ -14,11 +14,9 @@
 #include <string_view>
 #include <vector>
 
-namespace ponder {
+#include "hosts/posix/terminating_signals.h"
 
-// The signals whose default action ends the program. A host catches them and
-// ends the program by the one caught once its terminal is restored.
-std::vector<int> terminatingSignals();
+namespace ponder {
 
 // Ignores SIGPIPE and SIGXFSZ, so that a gone spooler or reader and a full
 // file are write errors that the writer reports.
