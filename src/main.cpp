@@ -15,6 +15,7 @@
 #include "conversation/options.h"
 #include "exit_report.h"
 #include "hosts/plain/plain_platform.h"
+#include "hosts/posix/standard_descriptors.h"
 #include "hosts/posix/standard_error.h"
 #include "hosts/terminal/terminal_platform.h"
 
@@ -117,7 +118,14 @@ Options parseOptions(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // First: a file opened later would take a closed standard descriptor's
+  // number and be taken for the keyboard or the screen.
+  const ponder::StandardDescriptors closed = ponder::openClosedStandardDescriptors();
   Options options = parseOptions(argc, argv);
+  if (closed.outputClosed) {
+    std::fputs("ponder: the output has closed\n", stderr);
+    return 1;
+  }
   int status = 0;
   std::string message;
   ponder::ListingReport listing;

@@ -178,6 +178,29 @@ TEST_F(PlainProgram, EachQuestionComesBeforeItsAnswerAndTheEndOfInputEndsTheProg
   EXPECT_EQ(listing.find('\f'), std::string::npos);  // no close-down, so no end of listing
 }
 
+// A closed or failing standard stream ends the run with what happened, never
+// with success, and never with a wait for ever.
+TEST_F(PlainProgram, ClosedOrFailingStandardStreamsAreSaid) {
+  struct Case {
+    const char* redirection;
+    const char* said;
+  } cases[] = {
+      {"<&-", "ponder: the input has ended\n"},
+      {"</dev/null >&-", "ponder: the output has closed\n"},
+      {"</dev/null >/dev/full", "ponder: cannot write to the output: No space left on device\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.redirection);
+    std::string command = "cd '" + dir.string() +
+                          "' && timeout 10 " PONDER_BINARY " --plain --time-base 1 " +
+                          c.redirection + " 2>errors";
+    int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(readFile(dir / "errors"), c.said);
+  }
+}
+
 // A screen reader that stops speaking when new output comes needs each line
 // to arrive whole: lines that only the short pauses separate come in one
 // write, while the farewell still comes before the fade-out's silence.
