@@ -165,7 +165,7 @@ TEST_F(TerminalControl, CursorStandsBelowTheLastTextAfterCloseDown) {
   int last = 0;
   for (int r = 0; r < 24; ++r)
     if (!session.row(r).empty()) last = r;
-  VTermPos cursor = session.cursor();
+  auto cursor = session.cursor();
   EXPECT_EQ(cursor.row, std::min(last + 1, 23)) << session.screenText();
   EXPECT_EQ(cursor.col, 0);
 }

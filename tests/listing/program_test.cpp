@@ -2,8 +2,6 @@
 // read back with poppler's tools.
 
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <pty.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +11,7 @@
 #include <filesystem>
 
 #include "listing_fixture.h"
+#include "support/pty.h"
 
 namespace ponder::listing {
 namespace {
@@ -186,28 +185,10 @@ TEST(Program, EmphasisInAndOutOfBoldByColor) {
 }
 
 TEST(Program, BoldOnATerminal) {
-  int master = -1;
-  pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    setenv("TERM", "xterm", 1);
-    const std::string listing = fixturePath("conversation.prn");
-    execl(PONDER_LISTING_BINARY, PONDER_LISTING_BINARY, listing.c_str(), nullptr);
-    _exit(127);
-  }
-  std::string screen;
-  char buffer[4096];
-  for (;;) {
-    pollfd fd{master, POLLIN, 0};
-    if (poll(&fd, 1, 30000) <= 0) break;
-    ssize_t n = read(master, buffer, sizeof buffer);
-    if (n <= 0) break;
-    screen.append(buffer, static_cast<std::size_t>(n));
-  }
-  close(master);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  test::Pty terminal;
+  terminal.start({PONDER_LISTING_BINARY, fixturePath("conversation.prn")});
+  EXPECT_EQ(terminal.waitExit(30), 0);
+  const std::string& screen = terminal.output();
   EXPECT_TRUE(screen.starts_with("    \x1b[1mAnd what's on your mind today?\x1b(B\x1b[m\r\n"))
       << screen;
 }
