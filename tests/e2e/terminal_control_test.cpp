@@ -278,6 +278,13 @@ class JobControl : public TerminalControl {
  protected:
   static constexpr const char* kPrompt = "shell-ready>";
 
+  // The program under the shell is found, and seen stopped, through /proc.
+  void SetUp() override {
+    TerminalControl::SetUp();
+    if (!std::filesystem::exists("/proc/self/stat"))
+      GTEST_SKIP() << "no /proc to find the program under the shell";
+  }
+
   PtySession shell() {
     return PtySession({"/bin/bash", "--norc", "--noprofile", "--noediting", "-i"}, 24, 80, [] {
       setenv("PS1", "shell-ready> ", 1);
