@@ -13,15 +13,8 @@
 //  - that conversation's cost per reply against tag-and-select alone on the
 //    same replies, and tag-and-select against tagging alone.
 
-#include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
 #include <signal.h>
-#include <sys/ioctl.h>
-#include <sys/wait.h>
-#include <termios.h>
 #include <unistd.h>
-#include <vterm.h>
 
 #include <algorithm>
 #include <chrono>
@@ -39,181 +32,44 @@
 #include "hosts/memory/memory_platform.h"
 #include "realistic_replies.h"
 #include "selection/cascade.h"
+#include "support/pty.h"
+#include "support/vterm_screen.h"
 
 namespace {
 
 using namespace ponder;
 using Clock = std::chrono::steady_clock;
 using bench::median;
+using test::Pty;
 
 double millisecondsSince(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-// One pseudo-terminal of 24 x 80 that programs are started on one after the
-// other, each in a session of its own with the terminal as its controlling
-// one and the settings the terminal was opened with.
-class Pty {
- public:
-  Pty() {
-    winsize size{};
-    size.ws_row = 24;
-    size.ws_col = 80;
-    if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) {
-      std::perror("openpty");
-      std::exit(1);
+// Peak resident memory of a running program, in kB; -1 where the system
+// does not tell.
+long peakResidentKb(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+  return -1;
+}
+
+// What a terminal of 24 x 80 shows, as curses_replay reads it: the cursor's
+// row, column and visibility, then each row with a character a cell.
+std::string replayScreen(const test::VtermScreen& terminal) {
+  const test::VtermScreen::Place cursor = terminal.cursor();
+  std::string out = std::to_string(cursor.row) + " " + std::to_string(cursor.col) + " " +
+                    (terminal.cursorVisible() ? "1" : "0") + "\n";
+  for (int row = 0; row < 24; ++row) {
+    for (int col = 0; col < 80; ++col) {
+      const std::uint32_t c = terminal.character(row, col);
+      out += c == 0 ? ' ' : c < 127 ? static_cast<char>(c) : '?';
     }
-    tcgetattr(slave_, &initial_);
+    out += '\n';
   }
-  ~Pty() {
-    stop();
-    close(master_);
-    close(slave_);
-  }
-  Pty(const Pty&) = delete;
-  Pty& operator=(const Pty&) = delete;
-
-  // `inChild` runs in the child before the program starts.
-  void start(std::vector<std::string> argv, const std::function<void()>& inChild = {}) {
-    stop();
-    tcsetattr(slave_, TCSANOW, &initial_);
-    drain();
-    pid_ = fork();
-    if (pid_ == 0) {
-      setsid();
-      ioctl(slave_, TIOCSCTTY, 0);
-      dup2(slave_, 0);
-      dup2(slave_, 1);
-      dup2(slave_, 2);
-      close(master_);
-      close(slave_);
-      setenv("TERM", "xterm", 1);
-      if (inChild) inChild();
-      std::vector<char*> args;
-      for (std::string& a : argv) args.push_back(a.data());
-      args.push_back(nullptr);
-      execv(args[0], args.data());
-      _exit(127);
-    }
-  }
-
-  void stop() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
-    pid_ = -1;
-  }
-
-  bool running() {
-    if (pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) != 0) pid_ = -1;
-    return pid_ > 0;
-  }
-  const std::string& output() const { return output_; }
-
-  void type(std::string_view keys) {
-    if (write(master_, keys.data(), keys.size()) != static_cast<ssize_t>(keys.size()))
-      std::perror("write to the pseudo-terminal");
-  }
-
-  // Reads until `text` has appeared in the output since the last clear, for
-  // at most `seconds`; false on time-out.
-  bool waitFor(std::string_view text, double seconds = 5) {
-    const auto start = Clock::now();
-    while (output_.find(text) == std::string::npos) {
-      const double left = seconds * 1000 - millisecondsSince(start);
-      if (left <= 0 || !readSome(static_cast<int>(left) + 1)) return false;
-    }
-    return true;
-  }
-
-  // Reads until the program has written nothing for `quietMs`.
-  void settle(int quietMs = 150) {
-    while (readSome(quietMs)) {
-    }
-  }
-
-  void clear() { output_.clear(); }
-
-  // `watcher` sees every piece of output as it is read.
-  void watch(std::function<void(std::string_view)> watcher) { watcher_ = std::move(watcher); }
-
-  // Peak resident memory of the running program, in kB.
-  long peakResidentKb() const {
-    std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
-    for (std::string line; std::getline(status, line);)
-      if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
-    return -1;
-  }
-
- private:
-  bool readSome(int timeoutMs) {
-    pollfd p{master_, POLLIN, 0};
-    if (poll(&p, 1, timeoutMs) <= 0) return false;
-    char buffer[4096];
-    const ssize_t n = read(master_, buffer, sizeof buffer);
-    if (n <= 0) return false;
-    output_.append(buffer, static_cast<std::size_t>(n));
-    if (watcher_) watcher_(std::string_view(buffer, static_cast<std::size_t>(n)));
-    return true;
-  }
-
-  void drain() {
-    while (readSome(0)) {
-    }
-    output_.clear();
-  }
-
-  int master_ = -1;
-  int slave_ = -1;
-  termios initial_{};
-  pid_t pid_ = -1;
-  std::string output_;
-  std::function<void(std::string_view)> watcher_;
-};
-
-// What a terminal of 24 x 80 shows after the bytes fed to it, as the screens
-// curses_replay reads.
-class Emulator {
- public:
-  Emulator() : vterm_(vterm_new(24, 80)) {
-    vterm_set_utf8(vterm_, 1);
-    screen_ = vterm_obtain_screen(vterm_);
-    callbacks_.settermprop = [](VTermProp prop, VTermValue* value, void* user) {
-      if (prop == VTERM_PROP_CURSORVISIBLE) static_cast<Emulator*>(user)->visible_ = value->boolean;
-      return 1;
-    };
-    vterm_screen_set_callbacks(screen_, &callbacks_, this);
-    vterm_screen_reset(screen_, 1);
-  }
-  ~Emulator() { vterm_free(vterm_); }
-  Emulator(const Emulator&) = delete;
-  Emulator& operator=(const Emulator&) = delete;
-
-  void feed(std::string_view bytes) { vterm_input_write(vterm_, bytes.data(), bytes.size()); }
-
-  std::string screen() {
-    VTermPos cursor{};
-    vterm_state_get_cursorpos(vterm_obtain_state(vterm_), &cursor);
-    std::string out = std::to_string(cursor.row) + " " + std::to_string(cursor.col) + " " +
-                      (visible_ ? "1" : "0") + "\n";
-    for (int row = 0; row < 24; ++row) {
-      for (int col = 0; col < 80; ++col) {
-        VTermScreenCell cell{};
-        vterm_screen_get_cell(screen_, {row, col}, &cell);
-        std::uint32_t c = cell.chars[0];
-        out += c == 0 ? ' ' : c < 127 ? static_cast<char>(c) : '?';
-      }
-      out += '\n';
-    }
-    return out;
-  }
-
- private:
-  VTerm* vterm_;
-  VTermScreen* screen_;
-  VTermScreenCallbacks callbacks_{};
-  bool visible_ = true;
-};
+  return out;
+}
 
 // The bytes a minimal curses program writes to show each of `screens` in
 // turn after the first one (which is not counted).
@@ -233,7 +89,7 @@ std::vector<std::size_t> cursesBytes(const std::vector<std::string>& screens) {
   std::vector<std::size_t> bytes;
   for (const std::string& screen : screens) {
     pty.settle(bytes.empty() ? 100 : 0);
-    pty.clear();
+    pty.clearOutput();
     char answer = 0;
     if (write(toReplay[1], screen.data(), screen.size()) != static_cast<ssize_t>(screen.size()) ||
         read(fromReplay[0], &answer, 1) != 1) {
@@ -245,7 +101,7 @@ std::vector<std::size_t> cursesBytes(const std::vector<std::string>& screens) {
   }
   close(toReplay[1]);
   close(fromReplay[0]);
-  pty.stop();
+  pty.stop(SIGTERM);
   bytes.erase(bytes.begin());
   return bytes;
 }
@@ -259,7 +115,7 @@ double launchToGreetingMs(const std::vector<std::string>& command) {
   Pty pty;
   const auto start = Clock::now();
   pty.start(command);
-  return pty.waitFor("Hello!") ? millisecondsSince(start) : -1;
+  return pty.waitFor("Hello!", 5) ? millisecondsSince(start) : -1;
 }
 
 // Milliseconds from each of `keys` typed to its echo, median; -1 when a key
@@ -268,7 +124,7 @@ double keyToEchoMs(Pty& pty, std::string_view keys) {
   std::vector<double> times;
   for (char key : keys) {
     pty.settle(20);
-    pty.clear();
+    pty.clearOutput();
     const auto start = Clock::now();
     pty.type(std::string(1, key));
     if (!pty.waitFor(std::string(1, key), 2)) return -1;
@@ -280,11 +136,11 @@ double keyToEchoMs(Pty& pty, std::string_view keys) {
 // Starts ponder on `pty` and brings it to the reply editor of its first turn.
 bool ponderAtFirstReply(Pty& pty, const char* timeBase = "1") {
   pty.start(ponderCommand(timeBase));
-  if (!pty.waitFor("(Y/N) [N] ")) return false;
-  pty.settle();
+  if (!pty.waitFor("(Y/N) [N] ", 5)) return false;
+  pty.settle(150);
   pty.type("n\r");
-  if (!pty.waitFor("on your mind today?")) return false;
-  pty.settle();
+  if (!pty.waitFor("on your mind today?", 5)) return false;
+  pty.settle(150);
   return true;
 }
 
@@ -300,18 +156,18 @@ struct TerminalBytes {
 
 bool terminalBytes(TerminalBytes& result) {
   Pty pty;
-  Emulator emulator;
+  test::VtermScreen emulator(24, 80);
   std::vector<std::string> screens;
   bool recording = false;
   pty.watch([&](std::string_view bytes) {
     emulator.feed(bytes);
-    if (recording) screens.push_back(emulator.screen());
+    if (recording) screens.push_back(replayScreen(emulator));
   });
   // Pauses long enough (a unit of 1/30 s) that each drawing of an answer is
   // read, and replayed, as a screen of its own.
   if (!ponderAtFirstReply(pty, "100")) return false;
   recording = true;
-  screens.push_back(emulator.screen());
+  screens.push_back(replayScreen(emulator));
   // The screens each change takes and the bytes ponder wrote for it.
   struct Change {
     std::size_t first, end, bytes;
@@ -319,7 +175,7 @@ bool terminalBytes(TerminalBytes& result) {
   std::vector<Change> keys, pastes, answers;
   auto change = [&](std::vector<Change>& into, const std::string& typed, int quietMs) {
     pty.settle(20);
-    pty.clear();
+    pty.clearOutput();
     std::size_t first = screens.size();
     pty.type(typed);
     pty.settle(quietMs);
@@ -336,7 +192,7 @@ bool terminalBytes(TerminalBytes& result) {
   }
   result.pasteLength /= pastes.size();
   if (!pty.running()) return false;
-  pty.stop();
+  pty.stop(SIGTERM);
 
   const std::vector<std::size_t> curses = cursesBytes(screens);
   auto mean = [&](const std::vector<Change>& changes, double& ponder, double& baseline) {
@@ -420,7 +276,7 @@ int main() {
   const std::string_view keys = "abegijkopqstuvwxyzabegijkopqstuvwxyz";
   Pty pty;
   pty.start({"/bin/cat"});
-  pty.settle();
+  pty.settle(150);
   const double catEcho = keyToEchoMs(pty, keys);
   if (!ponderAtFirstReply(pty)) {
     std::fprintf(stderr, "ponder did not reach its first reply\n");
@@ -435,7 +291,7 @@ int main() {
               catEcho, keys.size());
   pty.type("\r");
   for (std::string_view reply : bench::kRealisticReplies) {
-    pty.clear();
+    pty.clearOutput();
     pty.settle(100);
     if (pty.output().find("continue?") != std::string::npos) {
       pty.type("yes\r");
@@ -443,18 +299,18 @@ int main() {
     }
     pty.type(std::string(reply) + "\r");
   }
-  pty.settle();
+  pty.settle(150);
   if (!pty.running()) {
     std::fprintf(stderr, "ponder ended before its last reply\n");
     return 1;
   }
-  const long ponderPeakKb = pty.peakResidentKb();
+  const long ponderPeakKb = peakResidentKb(pty.pid());
   pty.start({CURSES_HELLO});
-  pty.waitFor("Hello!");
+  pty.waitFor("Hello!", 5);
   pty.type("abc");
-  pty.settle();
-  const long cursesPeakKb = pty.peakResidentKb();
-  pty.stop();
+  pty.settle(150);
+  const long cursesPeakKb = peakResidentKb(pty.pid());
+  pty.stop(SIGTERM);
   std::printf(
       "peak resident memory: ponder %ld kB after %zu replies, minimal curses program %ld kB\n",
       ponderPeakKb, std::size(bench::kRealisticReplies) + 1, cursesPeakKb);

@@ -9,15 +9,14 @@
 //  - the time from a key reaching the terminal to its echo (target: under 5 ms).
 
 #include <poll.h>
-#include <pty.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <functional>
 #include <string>
@@ -27,6 +26,7 @@
 #include "console/line_editor.h"
 #include "console/pacing.h"
 #include "hosts/terminal/terminal_platform.h"
+#include "support/pty.h"
 
 namespace {
 
@@ -153,12 +153,8 @@ void measure(FILE* out) {
 int main() {
   int results[2];
   if (pipe(results) != 0) return 1;
-  winsize size{};
-  size.ws_row = 24;
-  size.ws_col = 80;
-  int master = -1;
-  pid_t pid = forkpty(&master, nullptr, nullptr, &size);
-  if (pid == 0) {
+  ponder::test::Pty pty;
+  pty.startFunction([&] {
     close(results[0]);
     setenv("TERM", "xterm", 1);
     FILE* out = fdopen(results[1], "w");
@@ -169,21 +165,14 @@ int main() {
       std::fprintf(out, "measurement failed: %s\n", error.what());
     }
     std::fclose(out);
-    _exit(0);
-  }
+  });
   close(results[1]);
   FILE* in = fdopen(results[0], "r");
   setvbuf(in, nullptr, _IONBF, 0);  // poll() below must see every line still unread
-  std::string screenBytes;
+  // Whatever the program draws is taken in at once, so that it never waits
+  // on a full terminal.
   auto drain = [&](int ms) {
-    pollfd p{master, POLLIN, 0};
-    while (poll(&p, 1, ms) > 0) {
-      char buffer[4096];
-      ssize_t n = read(master, buffer, sizeof buffer);
-      if (n <= 0) return;
-      screenBytes.append(buffer, static_cast<std::size_t>(n));
-      ms = 0;
-    }
+    if (pty.read(ms) == ponder::test::Pty::Read::Bytes) pty.settle(0);
   };
   char line[256];
   pollfd rp{results[0], POLLIN, 0};
@@ -200,18 +189,18 @@ int main() {
   drain(200);
   std::vector<double> latencies;
   for (int i = 0; i < 40; ++i) {
-    char key = static_cast<char>('a' + i % 26);
-    screenBytes.clear();
+    const std::string echo = {static_cast<char>('a' + i % 26), '_'};
+    pty.clearOutput();
     auto sent = Clock::now();
-    if (write(master, &key, 1) != 1) break;
-    while (screenBytes.find(std::string(1, key) + "_") == std::string::npos &&
+    if (!pty.type(echo.substr(0, 1))) break;
+    while (pty.output().find(echo) == std::string::npos &&
            Clock::now() - sent < std::chrono::seconds(2))
-      drain(1);
+      pty.read(1);
     latencies.push_back(std::chrono::duration<double, std::milli>(Clock::now() - sent).count());
   }
-  [[maybe_unused]] ssize_t n = write(master, "\r", 1);
+  pty.type("\r");
   while (std::fgets(line, sizeof line, in)) std::fputs(line, stdout);
-  waitpid(pid, nullptr, 0);
+  pty.waitExit(60);
   std::sort(latencies.begin(), latencies.end());
   double median = latencies[latencies.size() / 2];
   std::printf("key to echo: median %.2f ms, worst %.2f ms over %zu keys (target < 5 ms)\n", median,

@@ -5,12 +5,6 @@
 //  - bytes written per conversation: the screen edition's on its terminal,
 //    the plain mode's through a pipe (the replies it writes back included).
 
-#include <poll.h>
-#include <pty.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <sstream>
@@ -18,6 +12,7 @@
 #include <vector>
 
 #include "bench_report.h"
+#include "support/pty.h"
 
 namespace {
 
@@ -48,68 +43,26 @@ std::vector<std::string> options(bool plain) {
 // ponder on a pseudo-terminal of 24 x 80 of its own, TERM=xterm.
 class Terminal {
  public:
-  explicit Terminal(const std::vector<std::string>& args) {
-    winsize size{};
-    size.ws_row = 24;
-    size.ws_col = 80;
-    pid_ = forkpty(&master_, nullptr, nullptr, &size);
-    if (pid_ == 0) {
-      setenv("TERM", "xterm", 1);
-      std::vector<char*> argv;
-      for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-      argv.push_back(nullptr);
-      execv(argv[0], argv.data());
-      _exit(127);
-    }
-  }
-  ~Terminal() {
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
-    close(master_);
-  }
-  Terminal(const Terminal&) = delete;
-  Terminal& operator=(const Terminal&) = delete;
+  explicit Terminal(const std::vector<std::string>& args) { pty_.start(args); }
 
   void type(const std::string& keys) {
-    if (write(master_, keys.data(), keys.size()) != static_cast<ssize_t>(keys.size()))
-      std::perror("write to the pseudo-terminal");
+    if (!pty_.type(keys)) std::perror("write to the pseudo-terminal");
   }
   // Takes in output until `text` has come since the last mark; false after 5 s.
-  bool until(const std::string& text) {
-    auto end = Clock::now() + std::chrono::seconds(5);
-    while (seen_.find(text, mark_) == std::string::npos)
-      if (Clock::now() > end || !take(100)) return false;
-    return true;
-  }
+  bool until(const std::string& text) { return pty_.waitFor(text, 5, mark_); }
   // Takes in output until the program has ended and its terminal closed, or
   // none has come for 5 s.
-  void toEnd() {
-    while (take(5000)) {
-    }
-  }
-  const std::string& seen() const { return seen_; }
+  void toEnd() { pty_.settle(5000); }
+  const std::string& seen() const { return pty_.output(); }
 
   // Takes in output until none has come for 50 ms; then marks its end.
   void quiet() {
-    while (take(50)) {
-    }
-    mark_ = seen_.size();
+    pty_.settle(50);
+    mark_ = pty_.output().size();
   }
 
  private:
-  bool take(int milliseconds) {
-    pollfd p{master_, POLLIN, 0};
-    if (poll(&p, 1, milliseconds) <= 0) return false;
-    char bytes[4096];
-    ssize_t n = read(master_, bytes, sizeof bytes);
-    if (n <= 0) return false;
-    seen_.append(bytes, static_cast<std::size_t>(n));
-    return true;
-  }
-
-  pid_t pid_ = -1;
-  int master_ = -1;
-  std::string seen_;
+  ponder::test::Pty pty_;
   std::size_t mark_ = 0;
 };
 

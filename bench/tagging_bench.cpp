@@ -1,7 +1,7 @@
 // Time to tag one reply, rotating through realistic replies of 1 to 76
-// characters, three ways in the same run: the one-pass automaton tagReply
-// uses, the pair index tagging used before it, and the plain loop of find()
-// over every text. Target: at most 0.5 microseconds per reply.
+// characters, two ways in the same run: the one-pass automaton tagReply uses,
+// and the plain loop of find() over every text that the tests check it
+// against. Target: at most 0.5 microseconds per reply.
 
 #include <cstdio>
 #include <functional>
@@ -11,7 +11,6 @@
 #include "analysis/plain_tagging.h"
 #include "analysis/tagging.h"
 #include "bench_report.h"
-#include "pair_index.h"
 #include "realistic_replies.h"
 
 namespace {
@@ -30,15 +29,11 @@ int main() {
 
   const std::vector<Method> methods = {
       {"automaton (tagReply)", [&](const ReplyRecord& r, TagResult& t) { tagReply(r, t); }},
-      {"pair index", [&](const ReplyRecord& r,
-                         TagResult& t) { testing::plainTagReply(r, t, bench::IndexedSearch(r)); }},
       {"plain find loop",
-       [&](const ReplyRecord& r, TagResult& t) {
-         testing::plainTagReply(r, t, testing::PlainSearch{r});
-       }},
+       [&](const ReplyRecord& r, TagResult& t) { testing::plainTagReply(r, t); }},
   };
 
-  // The three must agree before their times mean anything.
+  // The two must agree before their times mean anything.
   for (const ReplyRecord& reply : replies) {
     TagResult first;
     methods[0].tag(reply, first);
@@ -68,13 +63,11 @@ int main() {
   std::printf("tagging, %zu realistic replies of 1 to 76 characters in rotation\n", replies.size());
   std::printf("%-22s %12s %14s\n", "method", "us/reply", "x plain loop");
   for (std::size_t m = 0; m < methods.size(); ++m)
-    std::printf("%-22s %12.3f %14.3f\n", methods[m].name, ns[m] / 1000, ns[m] / ns[2]);
+    std::printf("%-22s %12.3f %14.3f\n", methods[m].name, ns[m] / 1000, ns[m] / ns[1]);
 
   const double automaton = ns[0] / 1000;
   bench::printBenchLine("tagging per reply", bench::figure(automaton, "us"), "plain find loop",
-                        bench::figure(ns[2] / 1000, "us"), ns[0] / ns[2], "<= 0.5 us",
+                        bench::figure(ns[1] / 1000, "us"), ns[0] / ns[1], "<= 0.5 us",
                         bench::verdict(automaton <= 0.5));
-  bench::printBenchLine("tagging per reply against the pair index", bench::figure(automaton, "us"),
-                        "pair index", bench::figure(ns[1] / 1000, "us"), ns[0] / ns[1], "-", "-");
   return 0;
 }

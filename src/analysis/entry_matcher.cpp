@@ -47,10 +47,6 @@ constexpr std::array<Entry, kEntryCount> kEntries = [] {
 }();
 
 static_assert([] {
-  for (std::size_t list = 0; list < word_data::kBuiltIn.size(); ++list)
-    if (kFirstEntryOfList[list + 1] - kFirstEntryOfList[list] !=
-        static_cast<int>(word_data::kBuiltIn[list].size()))
-      return false;
   // Every text is 1 to 255 bytes of the classes that can match.
   for (const Entry& entry : kEntries) {
     if (entry.text.empty() || entry.text.size() > 255) return false;

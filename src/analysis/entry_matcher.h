@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "analysis/word_list_data.h"
 #include "analysis/word_lists.h"
 
 namespace ponder {
@@ -53,9 +54,14 @@ inline constexpr std::array<TagPhrase, 19> kTagPhrases{{
 inline constexpr std::string_view kEgoText = "I ";
 inline constexpr std::string_view kFeelLike = "FEEL LIKE";
 
-// The word-list entries numbered one after the other, list after list.
-inline constexpr std::array<int, kWordListCount + 1> kFirstEntryOfList{0,   23,   211, 375,
-                                                                       701, 1027, 1050};
+// The word-list entries numbered one after the other, list after list: the
+// number each list starts at, counted from the lists themselves.
+inline constexpr std::array<int, kWordListCount + 1> kFirstEntryOfList = [] {
+  std::array<int, kWordListCount + 1> first{};
+  for (std::size_t list = 0; list < word_data::kBuiltIn.size(); ++list)
+    first[list + 1] = first[list] + static_cast<int>(word_data::kBuiltIn[list].size());
+  return first;
+}();
 inline constexpr int kWordEntryCount = kFirstEntryOfList.back();
 
 // The bytes the texts are made of: A to Z, the blank and the apostrophe each

@@ -14,18 +14,11 @@
 
 namespace ponder::testing {
 
-// find() in the text a phrase is searched in.
-struct PlainSearch {
-  const ReplyRecord& reply;
-  int operator()(SearchedText text, std::string_view needle) const {
+// Tags `reply` into `t`.
+inline void plainTagReply(const ReplyRecord& reply, TagResult& t) {
+  auto search = [&](SearchedText text, std::string_view needle) {
     return find(text == SearchedText::ReplyUpper ? reply.replyUpper : reply.paddedUpper, needle);
-  }
-};
-
-// Tags `reply` into `t` with `search(text, needle)`, which must answer as
-// find() does.
-template <class Search>
-void plainTagReply(const ReplyRecord& reply, TagResult& t, const Search& search) {
+  };
   auto padded = [&](std::string_view needle) { return search(SearchedText::PaddedUpper, needle); };
   auto scan = [&](WordList list) {
     int count = 0;

@@ -34,7 +34,7 @@ class TaggingPropertyTest : public ::testing::Test {
     ReplyRecord reply;
     setReply(reply, typed);
     TagResult plain = last;
-    testing::plainTagReply(reply, plain, testing::PlainSearch{reply});
+    testing::plainTagReply(reply, plain);
     tagReply(reply, last);
     EXPECT_EQ(describe(last), describe(plain)) << "\"" << typed << "\"";
     // The hits point into the lists searched, as the plain ones do.

@@ -110,8 +110,7 @@ TEST_F(PlainTerminal, FromARawTerminalEnterStillEndsTheLine) {
   ASSERT_TRUE(shows("Oh?")) << session.output();
   session.type("bye\r");
   EXPECT_EQ(session.waitExit(), 0) << session.output();
-  termios after{};
-  ASSERT_EQ(tcgetattr(session.master(), &after), 0);
+  termios after = session.settings();
   EXPECT_EQ(after.c_lflag & (ICANON | ECHO), 0u);
   EXPECT_NE(after.c_iflag & IGNCR, 0u);
 }

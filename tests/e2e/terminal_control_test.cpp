@@ -165,7 +165,7 @@ TEST_F(TerminalControl, CursorStandsBelowTheLastTextAfterCloseDown) {
   int last = 0;
   for (int r = 0; r < 24; ++r)
     if (!session.row(r).empty()) last = r;
-  VTermPos cursor = session.cursor();
+  auto cursor = session.cursor();
   EXPECT_EQ(cursor.row, std::min(last + 1, 23)) << session.screenText();
   EXPECT_EQ(cursor.col, 0);
 }
@@ -277,6 +277,13 @@ TEST_F(TerminalControl, FileSizeLimitOnTheListingIsAPrinterError) {
 class JobControl : public TerminalControl {
  protected:
   static constexpr const char* kPrompt = "shell-ready>";
+
+  // The program under the shell is found, and seen stopped, through /proc.
+  void SetUp() override {
+    TerminalControl::SetUp();
+    if (!std::filesystem::exists("/proc/self/stat"))
+      GTEST_SKIP() << "no /proc to find the program under the shell";
+  }
 
   PtySession shell() {
     return PtySession({"/bin/bash", "--norc", "--noprofile", "--noediting", "-i"}, 24, 80, [] {

@@ -2,8 +2,6 @@
 // read back with poppler's tools.
 
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <pty.h>
 #include <pwd.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -16,6 +14,7 @@
 #include <filesystem>
 
 #include "listing_fixture.h"
+#include "support/pty.h"
 
 namespace ponder::listing {
 namespace {
@@ -191,28 +190,10 @@ TEST(Program, EmphasisInAndOutOfBoldByColor) {
 }
 
 TEST(Program, BoldOnATerminal) {
-  int master = -1;
-  pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    setenv("TERM", "xterm", 1);
-    const std::string listing = fixturePath("conversation.prn");
-    execl(PONDER_LISTING_BINARY, PONDER_LISTING_BINARY, listing.c_str(), nullptr);
-    _exit(127);
-  }
-  std::string screen;
-  char buffer[4096];
-  for (;;) {
-    pollfd fd{master, POLLIN, 0};
-    if (poll(&fd, 1, 30000) <= 0) break;
-    ssize_t n = read(master, buffer, sizeof buffer);
-    if (n <= 0) break;
-    screen.append(buffer, static_cast<std::size_t>(n));
-  }
-  close(master);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  test::Pty terminal;
+  terminal.start({PONDER_LISTING_BINARY, fixturePath("conversation.prn")});
+  EXPECT_EQ(terminal.waitExit(30), 0);
+  const std::string& screen = terminal.output();
   EXPECT_TRUE(screen.starts_with("    \x1b[1mAnd what's on your mind today?\x1b(B\x1b[m\r\n"))
       << screen;
 }
@@ -880,29 +861,14 @@ TEST(Program, NoColorOnATerminal) {
   const std::string listing = fixturePath("conversation.prn");
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string("NO_COLOR='") + c.noColor + "' " + (c.option ? c.option : ""));
-    int master = -1;
-    pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      setenv("TERM", "xterm", 1);
-      setenv("NO_COLOR", c.noColor, 1);
-      if (c.option != nullptr)
-        execl(PONDER_LISTING_BINARY, PONDER_LISTING_BINARY, c.option, listing.c_str(), nullptr);
-      else
-        execl(PONDER_LISTING_BINARY, PONDER_LISTING_BINARY, listing.c_str(), nullptr);
-      _exit(127);
-    }
-    std::string screen;
-    char buffer[4096];
-    for (pollfd fd{master, POLLIN, 0}; poll(&fd, 1, 30000) > 0;) {
-      ssize_t n = read(master, buffer, sizeof buffer);
-      if (n <= 0) break;
-      screen.append(buffer, static_cast<std::size_t>(n));
-    }
-    close(master);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    test::Pty terminal;
+    std::vector<std::string> args = {PONDER_LISTING_BINARY};
+    if (c.option != nullptr) args.push_back(c.option);
+    args.push_back(listing);
+    const char* noColor = c.noColor;
+    terminal.start(args, [noColor] { setenv("NO_COLOR", noColor, 1); });
+    EXPECT_EQ(terminal.waitExit(30), 0);
+    const std::string& screen = terminal.output();
     EXPECT_TRUE(screen.starts_with(c.start)) << screen.substr(0, 80);
   }
 }

@@ -9,11 +9,11 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
-#include <sstream>
 #include <thread>
 
 #include "platform/errors.h"
@@ -239,17 +239,13 @@ TEST_F(DevicePrinterPortTest, GoneSpoolerStartsAgainOnlyForANewListing) {
 
 TEST_F(DevicePrinterPortTest, SpoolerRunsInAProcessGroupOfItsOwn) {
   auto ids = dir / "ids";
-  {
-    DevicePrinterPort port(
-        {"|echo $$ $(cut -d' ' -f5 /proc/$$/stat) > " + spoolTo(ids) + "; cat >/dev/null"}, report);
-    port.write("x");
-  }
-  EXPECT_TRUE(eventually([&] { return readFile(ids).find('\n') != std::string::npos; }));
-  std::istringstream in(readFile(ids));
-  pid_t pid = 0, group = 0;
-  in >> pid >> group;
-  EXPECT_EQ(group, pid);
-  EXPECT_NE(group, ::getpgrp());
+  DevicePrinterPort port({"|echo $$ > " + spoolTo(ids) + "; cat >/dev/null"}, report);
+  port.write("x");
+  ASSERT_TRUE(eventually([&] { return readFile(ids).find('\n') != std::string::npos; }));
+  // Asked while the spooler still reads, so that its number is still its own.
+  const pid_t pid = std::atoi(readFile(ids).c_str());
+  EXPECT_EQ(::getpgid(pid), pid);
+  EXPECT_NE(::getpgid(pid), ::getpgrp());
 }
 
 TEST_F(DevicePrinterPortTest, SpoolerReceivesEveryByte) {

@@ -6,46 +6,17 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
-#include <vterm.h>
 
 #include <cstdlib>
 #include <random>
 #include <string>
 
+#include "support/vterm_screen.h"
+
 namespace ponder {
 namespace {
 
-class Emulated {
- public:
-  Emulated(int rows, int cols) : vterm_(vterm_new(rows, cols)), rows_(rows), cols_(cols) {
-    vterm_set_utf8(vterm_, 1);
-    screen_ = vterm_obtain_screen(vterm_);
-    vterm_screen_reset(screen_, 1);
-  }
-  ~Emulated() { vterm_free(vterm_); }
-  Emulated(const Emulated&) = delete;
-  Emulated& operator=(const Emulated&) = delete;
-
-  void feed(const std::string& bytes) { vterm_input_write(vterm_, bytes.data(), bytes.size()); }
-  std::string row(int r) {
-    std::string text(static_cast<std::size_t>(cols_) * 4, '\0');
-    VTermRect rect{r, r + 1, 0, cols_};
-    text.resize(vterm_screen_get_text(screen_, text.data(), text.size(), rect));
-    text.erase(text.find_last_not_of(' ') + 1);
-    return text;
-  }
-  VTermPos cursor() {
-    VTermPos pos{};
-    vterm_state_get_cursorpos(vterm_obtain_state(vterm_), &pos);
-    return pos;
-  }
-  int rows() const { return rows_; }
-
- private:
-  VTerm* vterm_;
-  VTermScreen* screen_;
-  int rows_, cols_;
-};
+using test::VtermScreen;
 
 class TerminalRendererTest : public ::testing::Test {
  protected:
@@ -56,7 +27,7 @@ class TerminalRendererTest : public ::testing::Test {
   void TearDown() override { close(fd_); }
 
   // The emulator shows every row of `screen` and its cursor.
-  static void expectShown(Emulated& terminal, const Screen& screen, int step) {
+  static void expectShown(const VtermScreen& terminal, const Screen& screen, int step) {
     for (int row = 1; row <= Screen::kScrollRows; ++row) {
       std::string expected = screen.rowTrimmed(row);
       if (row == terminal.rows() && expected.size() == Screen::kColumns) expected.pop_back();
@@ -73,7 +44,7 @@ class TerminalRendererTest : public ::testing::Test {
 TEST_F(TerminalRendererTest, TheTerminalShowsTheModelAfterAnyChanges) {
   for (auto [rows, cols] : {std::pair{24, 80}, std::pair{30, 100}}) {
     TerminalRenderer renderer(fd_);
-    Emulated terminal(rows, cols);
+    VtermScreen terminal(rows, cols);
     Screen screen;
     std::mt19937 random(static_cast<unsigned>(rows));
     auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };

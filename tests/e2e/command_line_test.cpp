@@ -24,7 +24,7 @@ Result runPonder(const std::string& args) {
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
 }
 
-TEST(Options, HelpAndVersionInLongAndShortForm) {
+TEST(CommandLine, HelpAndVersionInLongAndShortForm) {
   for (const char* args : {"--help", "-h", "--he"}) {
     Result help = runPonder(args);
     EXPECT_EQ(help.status, 0) << args;
@@ -39,7 +39,7 @@ TEST(Options, HelpAndVersionInLongAndShortForm) {
   }
 }
 
-TEST(Options, BadOptionsGiveOneLineAndAPointerToTheHelp) {
+TEST(CommandLine, BadOptionsGiveOneLineAndAPointerToTheHelp) {
   struct Case {
     const char* args;
     const char* message;
@@ -68,7 +68,7 @@ TEST(Options, BadOptionsGiveOneLineAndAPointerToTheHelp) {
   }
 }
 
-TEST(Options, GoodOptionsAreTakenAndWithoutATerminalTheConversationIsInLines) {
+TEST(CommandLine, GoodOptionsAreTakenAndWithoutATerminalTheConversationIsInLines) {
   // The input is empty, so the conversation ends at its first question.
   for (const char* args : {"--seed 4294967295 --time-base=1 --printer /dev/null",
                            "--se=1 --time 1 --printer=/dev/null --plain --", "--plain -- "}) {
