@@ -1,34 +1,18 @@
 // ponder in the browser: the options from the page's address, the
 // conversation on the web platform, and "Talk again" after every ending.
 
-#include <emscripten.h>
-
 #include <exception>
 #include <string>
 #include <string_view>
 
 #include "conversation/cycle.h"
 #include "conversation/options.h"
+#include "hosts/web/page_bridge.h"
 #include "hosts/web/web_platform.h"
 
 #if PONDER_WEB_LISTING
 #include "listing/html_renderer.h"
 #endif
-
-// clang-format off
-// The value of the address's parameter `name` (the last one, when repeated):
-// its length in UTF-8, or -1 when the address has none.
-EM_JS(int, jsOptionLength, (const char* name), {
-  const value = Module.ponderPage.option(UTF8ToString(name));
-  return value === null ? -1 : lengthBytesUTF8(value);
-});
-EM_JS(void, jsOptionCopy, (const char* name, char* into, int size), {
-  stringToUTF8(Module.ponderPage.option(UTF8ToString(name)), into, size);
-});
-EM_JS(void, jsRefuse, (const char* message), {
-  Module.ponderPage.refuse(UTF8ToString(message));
-});
-// clang-format on
 
 namespace {
 
@@ -61,10 +45,10 @@ std::string shown(std::string_view value) {
 }
 
 bool addressOption(const char* name, std::string& value) {
-  int length = jsOptionLength(name);
+  int length = pageOptionLength(name);
   if (length < 0) return false;
   std::string text(static_cast<std::size_t>(length) + 1, '\0');
-  jsOptionCopy(name, text.data(), length + 1);
+  pageOptionCopy(name, text.data(), length + 1);
   text.resize(static_cast<std::size_t>(length));
   value = text;
   return true;
@@ -77,17 +61,18 @@ bool readAddress(ponder::CalibrationOptions& calibration) {
   if (addressOption("seed", text)) {
     calibration.seed = ponder::seedFromText(text);
     if (!calibration.seed) {
-      jsRefuse(("The address's seed must be a whole number from 0 to 4294967295, not '" +
-                shown(text) + "'.")
-                   .c_str());
+      pageRefuse(("The address's seed must be a whole number from 0 to 4294967295, not '" +
+                  shown(text) + "'.")
+                     .c_str());
       return false;
     }
   }
   if (addressOption("timebase", text)) {
     calibration.timeBase = ponder::timeBaseFromText(text);
     if (!calibration.timeBase) {
-      jsRefuse(("The address's timebase must be a number of at least 1, not '" + shown(text) + "'.")
-                   .c_str());
+      pageRefuse(
+          ("The address's timebase must be a number of at least 1, not '" + shown(text) + "'.")
+              .c_str());
       return false;
     }
   }
