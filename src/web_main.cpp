@@ -16,34 +16,6 @@
 
 namespace {
 
-// A value from the address as the refusal shows it: control characters (a NUL
-// among them, and those of Latin-1's upper range) and the backslash written as
-// escapes, so that nothing cuts the message short or hides in it.
-std::string shown(std::string_view value) {
-  constexpr char kHex[] = "0123456789ABCDEF";
-  auto escape = [&](const char* prefix, unsigned code, std::string& out) {
-    out += prefix;
-    out += kHex[(code >> 4) & 15];
-    out += kHex[code & 15];
-  };
-  std::string out;
-  for (std::size_t i = 0; i < value.size(); ++i) {
-    auto code = static_cast<unsigned char>(value[i]);
-    auto next = i + 1 < value.size() ? static_cast<unsigned char>(value[i + 1]) : 0u;
-    if (code == '\\') {
-      out += "\\\\";
-    } else if (code < 0x20 || code == 0x7f) {
-      escape("\\x", code, out);
-    } else if (code == 0xc2 && next >= 0x80 && next <= 0x9f) {
-      escape("\\u00", next, out);
-      ++i;
-    } else {
-      out += value[i];
-    }
-  }
-  return out;
-}
-
 bool addressOption(const char* name, std::string& value) {
   int length = pageOptionLength(name);
   if (length < 0) return false;
@@ -62,7 +34,7 @@ bool readAddress(ponder::CalibrationOptions& calibration) {
     calibration.seed = ponder::seedFromText(text);
     if (!calibration.seed) {
       pageRefuse(("The address's seed must be a whole number from 0 to 4294967295, not '" +
-                  shown(text) + "'.")
+                  ponder::shownValue(text) + "'.")
                      .c_str());
       return false;
     }
@@ -70,9 +42,9 @@ bool readAddress(ponder::CalibrationOptions& calibration) {
   if (addressOption("timebase", text)) {
     calibration.timeBase = ponder::timeBaseFromText(text);
     if (!calibration.timeBase) {
-      pageRefuse(
-          ("The address's timebase must be a number of at least 1, not '" + shown(text) + "'.")
-              .c_str());
+      pageRefuse(("The address's timebase must be a number of at least 1, not '" +
+                  ponder::shownValue(text) + "'.")
+                     .c_str());
       return false;
     }
   }

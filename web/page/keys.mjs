@@ -1,9 +1,9 @@
 // Keys and the buttons' commands, waiting for the module to take them, and
 // the module's wait for them.
 
-import { keysOfText } from './text.mjs';
+import { keysOfText, lineEndFrom } from './text.mjs';
 
-// The most keys typed ahead of the program.
+// The most keys typed ahead of the program, besides a line's last Enter.
 export const KEY_LIMIT = 65536;
 
 // The keys the program has a code for besides the characters; the browser
@@ -20,15 +20,17 @@ export const isCharacter = (key) => [...key].length === 1;
 export const isProgramKey = (key) => NAMED.has(key) || isCharacter(key);
 
 // The keys in a ring of fixed size: constant time for each key in and out,
-// and bounded memory, however much is pasted.
+// and bounded memory, however much is pasted. It holds `limit` keys and one
+// Enter more, so that a line cut off at the limit still ends: without its
+// Enter, the next line typed would run on into it.
 export class KeyQueue {
-  #limit;
+  #capacity;
   #ring = null;  // made at the first key, not while the page starts
   #first = 0;
   #size = 0;
 
   constructor(limit = KEY_LIMIT) {
-    this.#limit = limit;
+    this.#capacity = limit + 1;
   }
 
   get size() {
@@ -37,9 +39,9 @@ export class KeyQueue {
 
   // Queues `key`; false when the ring is full and the key is dropped.
   push(key) {
-    if (this.#size === this.#limit) return false;
-    this.#ring ??= new Array(this.#limit);
-    this.#ring[(this.#first + this.#size) % this.#limit] = key;
+    if (this.#size >= this.#capacity - (key === 'Enter' ? 0 : 1)) return false;
+    this.#ring ??= new Array(this.#capacity);
+    this.#ring[(this.#first + this.#size) % this.#capacity] = key;
     this.#size += 1;
     return true;
   }
@@ -49,7 +51,7 @@ export class KeyQueue {
     if (!this.#size) return null;
     const key = this.#ring[this.#first];
     this.#ring[this.#first] = undefined;
-    this.#first = (this.#first + 1) % this.#limit;
+    this.#first = (this.#first + 1) % this.#capacity;
     this.#size -= 1;
     return key;
   }
@@ -62,12 +64,16 @@ export class KeyQueue {
 }
 
 // Types `text` into `queue` as keys, its line ends as Enter. Returns how
-// many of its UTF-16 units were taken, or null when all of them were; what
-// does not fit is cut off.
+// many of its UTF-16 units were taken, or null when all of them were. What
+// does not fit is cut off, but the line cut short still ends with its Enter
+// when the text goes on past it.
 export function typeInto(queue, text) {
   let taken = 0;
   for (const [key, end] of keysOfText(text)) {
-    if (!queue.push(key)) return taken;
+    if (!queue.push(key)) {
+      if (key !== 'Enter' && lineEndFrom(text, taken)) queue.push('Enter');
+      return taken;
+    }
     taken = end;
   }
   return null;

@@ -49,11 +49,12 @@ if (window.location.protocol === 'file:') {
   });
   views.start();
 
-  // Types text as keys; what does not fit is cut off, and the page says so.
-  function typeText(text) {
+  // Types text as keys; what does not fit is cut off, and the page says so,
+  // calling the text `what`.
+  function typeText(text, what = 'paste') {
     const taken = inbox.typeText(text);
     if (taken !== null) {
-      say(`Only the first ${taken.toLocaleString('en')} characters of the paste were taken: ` +
+      say(`Only the first ${taken.toLocaleString('en')} characters of the ${what} were taken: ` +
         `ponder holds at most ${KEY_LIMIT.toLocaleString('en')} keys typed ahead.`);
     }
   }
@@ -112,7 +113,7 @@ if (window.location.protocol === 'file:') {
   function sendLine() {
     const text = lineField.value;
     lineField.value = '';
-    typeText(text + '\n');
+    typeText(text + '\n', 'line');
   }
   $('line-form').addEventListener('submit', (event) => {
     event.preventDefault();

@@ -12,6 +12,11 @@ export function* keysOfText(text) {
   }
 }
 
+// Whether a line end comes in `text` at or after offset `from`.
+export function lineEndFrom(text, from) {
+  return text.indexOf('\n', from) >= 0 || text.indexOf('\r', from) >= 0;
+}
+
 // The closing notice's word on where comments go, for a visitor of the page
 // "the site that serves it", leads to the About panel, which says more.
 export const SITE_WORDS = 'the site that serves it in your browser';

@@ -36,6 +36,16 @@ describe('KeyQueue', () => {
     assert.ok(queue.push('e'));
     assert.deepEqual(drain(queue), ['e']);
   });
+
+  test('keeps room for one Enter past the limit, and no more', () => {
+    const queue = new KeyQueue(2);
+    assert.ok(queue.push('a') && queue.push('b'));
+    assert.equal(queue.push('c'), false);
+    assert.ok(queue.push('Enter'));
+    assert.equal(queue.push('Enter'), false);
+    assert.equal(queue.push('d'), false);
+    assert.deepEqual(drain(queue), ['a', 'b', 'Enter']);
+  });
 });
 
 describe('typeInto', () => {
@@ -51,6 +61,24 @@ describe('typeInto', () => {
     assert.equal(typeInto(queue, 'ab\r\ncd'), 4);  // a, b and the CR LF's Enter
     assert.deepEqual(drain(queue), ['x', 'a', 'b', 'Enter']);
   });
+
+  // A line cut short still ends, so that the next line typed does not run
+  // on into it; once the ring holds that Enter too, a line goes in not at all.
+  for (const [limit, ahead, text, taken, keys] of [
+    [3, '', 'abc\n', null, ['a', 'b', 'c', 'Enter']],
+    [3, '', 'abcd\nef\n', 3, ['a', 'b', 'c', 'Enter']],
+    [3, '', 'abcd\r\n', 3, ['a', 'b', 'c', 'Enter']],
+    [3, '', 'abcd', 3, ['a', 'b', 'c']],
+    [3, 'abc\n', 'x\n', 0, ['a', 'b', 'c', 'Enter']],
+    [3, 'ab', 'xy\n', 1, ['a', 'b', 'x', 'Enter']],
+  ]) {
+    test(`typing ${JSON.stringify(text)} after ${JSON.stringify(ahead)} into a ring of ${limit}`, () => {
+      const queue = new KeyQueue(limit);
+      typeInto(queue, ahead);
+      assert.equal(typeInto(queue, text), taken);
+      assert.deepEqual(drain(queue), keys);
+    });
+  }
 });
 
 test('isProgramKey takes characters and the named keys the program knows', () => {
@@ -100,8 +128,12 @@ describe('Inbox', () => {
     assert.equal(inbox.takeCommand(), 0);
   });
 
-  test('typeText tells what was cut off at the limit', () => {
-    const inbox = new Inbox({});
+  test('typeText tells what was cut off at the limit, and a full line keeps its Enter', () => {
+    const state = {};
+    const inbox = new Inbox(state);
     assert.equal(inbox.typeText('x'.repeat(KEY_LIMIT + 5)), KEY_LIMIT);
+    inbox.discardKeys();
+    assert.equal(inbox.typeText('x'.repeat(KEY_LIMIT) + '\n'), null);
+    assert.equal(state.keys, KEY_LIMIT + 1);
   });
 });

@@ -3,7 +3,7 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
-import { SITE_WORDS, aroundSiteWords, keysOfText } from '../../../web/page/text.mjs';
+import { SITE_WORDS, aroundSiteWords, keysOfText, lineEndFrom } from '../../../web/page/text.mjs';
 
 describe('keysOfText', () => {
   for (const [text, keys] of [
@@ -20,6 +20,12 @@ describe('keysOfText', () => {
   ]) {
     test(JSON.stringify(text), () => assert.deepEqual([...keysOfText(text)], keys));
   }
+});
+
+test('lineEndFrom finds a line end at or after the offset', () => {
+  for (const [text, from, found] of [['abc', 0, false], ['a\nbc', 1, true], ['a\nbc', 2, false],
+    ['abc\r', 2, true], ['', 0, false]])
+    assert.equal(lineEndFrom(text, from), found, `${JSON.stringify(text)} from ${from}`);
 });
 
 test('aroundSiteWords splits a text at the words that lead to About', () => {
