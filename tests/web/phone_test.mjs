@@ -150,12 +150,19 @@ describe('on a phone', () => {
     await page.close();
   });
 
-  test('replies typed through composition, and Backspace, reach the conversation', async () => {
+  // A page answered N at the listing question, waiting for the opening
+  // reply, the transcript's field focused by a tap.
+  async function openedPastListing() {
     const page = await openPage(browser, server, '?seed=7&timebase=1');
     await waitForText(page, '(Y/N) [N] ?');
     await page.tap('#lines');
     await sendLine(page, 'n');
     await idle(page);
+    return page;
+  }
+
+  test('replies typed through composition, and Backspace, reach the conversation', async () => {
+    const page = await openedPastListing();
     // An accent composed as an input method composes it, then a letter too many taken back.
     const devtools = await page.context().newCDPSession(page);
     await page.keyboard.insertText('I drink my caf');
@@ -178,11 +185,7 @@ describe('on a phone', () => {
   });
 
   test('a full line field hands over its Enter, and the line after it is answered', async () => {
-    const page = await openPage(browser, server, '?seed=7&timebase=1');
-    await waitForText(page, '(Y/N) [N] ?');
-    await page.tap('#lines');
-    await sendLine(page, 'n');
-    await idle(page);
+    const page = await openedPastListing();
     const full = 'abcdefghij'.repeat(6554).slice(0, 65536);  // as much as the field holds
     await page.evaluate((text) => {
       document.getElementById('line').value = text;
