@@ -38,7 +38,8 @@ endif
 CONFIGURE := cmake -S . -B $(BUILD) -DCMAKE_CXX_COMPILER=g++ -DPONDER_WERROR=ON
 
 .PHONY: all deps test-deps package-deps package-check-deps web-deps build run check test \
-        fuzz bench install package package-check clean format web web-serve web-test web-bench
+        fuzz bench install package package-check clean format web web-serve web-unit-test web-test \
+        web-bench
 
 all: build
 
@@ -171,7 +172,11 @@ $(WEB_BUILD)/driver/node_modules/.package-lock.json: tests/web/package.json test
 	cp tests/web/package.json tests/web/package-lock.json $(WEB_BUILD)/driver/
 	cd $(WEB_BUILD)/driver && npm ci --no-audit --no-fund --ignore-scripts
 
-web-test: web build $(WEB_BUILD)/driver/node_modules/.package-lock.json
+# The page's own modules, tested in Node alone: no build, no browser.
+web-unit-test:
+	node --test tests/web/unit/
+
+web-test: web-unit-test web build $(WEB_BUILD)/driver/node_modules/.package-lock.json
 	PONDER_SITE=$(WEB_BUILD)/site PONDER_DRIVER=$(WEB_BUILD)/driver \
 	  PONDER_RESULTS=$(WEB_BUILD)/test-results PONDER_REFERENCE=$(BUILD)/tests/ponder_web_reference \
 	  node --test tests/web/page_test.mjs tests/web/phone_test.mjs

@@ -1,70 +1,26 @@
 // ponder in the browser: the options from the page's address, the
 // conversation on the web platform, and "Talk again" after every ending.
 
-#include <emscripten.h>
-
 #include <exception>
 #include <string>
 #include <string_view>
 
 #include "conversation/cycle.h"
 #include "conversation/options.h"
+#include "hosts/web/page_bridge.h"
 #include "hosts/web/web_platform.h"
 
 #if PONDER_WEB_LISTING
 #include "listing/html_renderer.h"
 #endif
 
-// clang-format off
-// The value of the address's parameter `name` (the last one, when repeated):
-// its length in UTF-8, or -1 when the address has none.
-EM_JS(int, jsOptionLength, (const char* name), {
-  const value = Module.ponderPage.option(UTF8ToString(name));
-  return value === null ? -1 : lengthBytesUTF8(value);
-});
-EM_JS(void, jsOptionCopy, (const char* name, char* into, int size), {
-  stringToUTF8(Module.ponderPage.option(UTF8ToString(name)), into, size);
-});
-EM_JS(void, jsRefuse, (const char* message), {
-  Module.ponderPage.refuse(UTF8ToString(message));
-});
-// clang-format on
-
 namespace {
 
-// A value from the address as the refusal shows it: control characters (a NUL
-// among them, and those of Latin-1's upper range) and the backslash written as
-// escapes, so that nothing cuts the message short or hides in it.
-std::string shown(std::string_view value) {
-  constexpr char kHex[] = "0123456789ABCDEF";
-  auto escape = [&](const char* prefix, unsigned code, std::string& out) {
-    out += prefix;
-    out += kHex[(code >> 4) & 15];
-    out += kHex[code & 15];
-  };
-  std::string out;
-  for (std::size_t i = 0; i < value.size(); ++i) {
-    auto code = static_cast<unsigned char>(value[i]);
-    auto next = i + 1 < value.size() ? static_cast<unsigned char>(value[i + 1]) : 0u;
-    if (code == '\\') {
-      out += "\\\\";
-    } else if (code < 0x20 || code == 0x7f) {
-      escape("\\x", code, out);
-    } else if (code == 0xc2 && next >= 0x80 && next <= 0x9f) {
-      escape("\\u00", next, out);
-      ++i;
-    } else {
-      out += value[i];
-    }
-  }
-  return out;
-}
-
 bool addressOption(const char* name, std::string& value) {
-  int length = jsOptionLength(name);
+  int length = pageOptionLength(name);
   if (length < 0) return false;
   std::string text(static_cast<std::size_t>(length) + 1, '\0');
-  jsOptionCopy(name, text.data(), length + 1);
+  pageOptionCopy(name, text.data(), length + 1);
   text.resize(static_cast<std::size_t>(length));
   value = text;
   return true;
@@ -77,17 +33,18 @@ bool readAddress(ponder::CalibrationOptions& calibration) {
   if (addressOption("seed", text)) {
     calibration.seed = ponder::seedFromText(text);
     if (!calibration.seed) {
-      jsRefuse(("The address's seed must be a whole number from 0 to 4294967295, not '" +
-                shown(text) + "'.")
-                   .c_str());
+      pageRefuse(("The address's seed must be a whole number from 0 to 4294967295, not '" +
+                  ponder::shownValue(text) + "'.")
+                     .c_str());
       return false;
     }
   }
   if (addressOption("timebase", text)) {
     calibration.timeBase = ponder::timeBaseFromText(text);
     if (!calibration.timeBase) {
-      jsRefuse(("The address's timebase must be a number of at least 1, not '" + shown(text) + "'.")
-                   .c_str());
+      pageRefuse(("The address's timebase must be a number of at least 1, not '" +
+                  ponder::shownValue(text) + "'.")
+                     .c_str());
       return false;
     }
   }

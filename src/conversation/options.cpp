@@ -1,9 +1,12 @@
 #include "conversation/options.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+
+#include "platform/utf8.h"
 
 namespace ponder {
 
@@ -24,6 +27,37 @@ std::optional<double> timeBaseFromText(const std::string& text) {
       base > std::numeric_limits<float>::max())
     return {};
   return base;
+}
+
+std::string shownValue(std::string_view value) {
+  constexpr char kHex[] = "0123456789ABCDEF";
+  auto escape = [&](const char* prefix, char32_t code, int digits, std::string& out) {
+    out += prefix;
+    for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) out += kHex[(code >> shift) & 15];
+  };
+  std::string out;
+  for (std::size_t i = 0; i < value.size();) {
+    std::size_t length = utf8Length(static_cast<unsigned char>(value[i]));
+    if (length == 0 || length > value.size() - i ||
+        !std::all_of(value.begin() + i + 1, value.begin() + i + length, isUtf8Continuation))
+      length = 1;  // a stray byte stays as it is
+    const char32_t c =
+        length == 1 ? static_cast<unsigned char>(value[i]) : decodeUtf8(value.substr(i), length);
+    if (c == '\\') {
+      out += "\\\\";
+    } else if (c < 0x20 || c == 0x7f) {
+      escape("\\x", c, 2, out);
+    } else if (length > 1 && (c <= 0x9f || isFormatCharacter(c))) {
+      if (c <= 0xFFFF)
+        escape("\\u", c, 4, out);
+      else
+        escape("\\U", c, 8, out);
+    } else {
+      out += value.substr(i, length);
+    }
+    i += length;
+  }
+  return out;
 }
 
 bool plainModeChosen(bool asked, const char* term, bool inputIsTerminal, bool outputIsTerminal) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace ponder {
 
@@ -13,6 +14,13 @@ std::optional<std::uint32_t> seedFromText(const std::string& text);
 
 // A time base: a number of at least 1 that single precision can hold.
 std::optional<double> timeBaseFromText(const std::string& text);
+
+// `value`, text in UTF-8 as an option gave it, as a message about it shows
+// it: control characters (a NUL among them, and those of Latin-1's upper
+// range), Unicode's format characters (a right-to-left override among them)
+// and the backslash written as escapes (\x00, \u0085, \u202E, \U000E0001,
+// \\), so that nothing cuts the message short, turns it round or hides in it.
+std::string shownValue(std::string_view value);
 
 // Whether the conversation talks in lines rather than on the full screen:
 // when `asked` (--plain), on a terminal of type "dumb" (`term` is TERM, null

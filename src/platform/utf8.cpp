@@ -1,5 +1,8 @@
 #include "platform/utf8.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace ponder {
 
 void appendUtf8(std::string& out, char32_t c) {
@@ -33,6 +36,23 @@ char32_t decodeUtf8(std::string_view s, std::size_t length) {
   char32_t c = static_cast<unsigned char>(s[0]) & (0x7f >> length);
   for (std::size_t i = 1; i < length; ++i) c = (c << 6) | (static_cast<unsigned char>(s[i]) & 0x3f);
   return c;
+}
+
+bool isFormatCharacter(char32_t c) {
+  struct Range {
+    char32_t first, last;
+  };
+  static constexpr Range kFormat[] = {
+      {0xAD, 0xAD},       {0x600, 0x605},     {0x61C, 0x61C},     {0x6DD, 0x6DD},
+      {0x70F, 0x70F},     {0x890, 0x891},     {0x8E2, 0x8E2},     {0x180E, 0x180E},
+      {0x200B, 0x200F},   {0x202A, 0x202E},   {0x2060, 0x2064},   {0x2066, 0x206F},
+      {0xFEFF, 0xFEFF},   {0xFFF9, 0xFFFB},   {0x110BD, 0x110BD}, {0x110CD, 0x110CD},
+      {0x13430, 0x1343F}, {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A}, {0xE0001, 0xE0001},
+      {0xE0020, 0xE007F},
+  };
+  const Range* range = std::upper_bound(std::begin(kFormat), std::end(kFormat), c,
+                                        [](char32_t v, const Range& r) { return v < r.first; });
+  return range != std::begin(kFormat) && c <= std::prev(range)->last;
 }
 
 }  // namespace ponder

@@ -23,6 +23,12 @@ inline bool isUtf8Continuation(char c) {
 // that length and its continuation bytes, all there.
 char32_t decodeUtf8(std::string_view s, std::size_t length);
 
+// Whether `c` is one of Unicode's format characters (general category Cf, as
+// of Unicode 15): the bidirectional controls, the zero-width characters and
+// the like, which show nothing themselves but change how the text around
+// them is shown.
+bool isFormatCharacter(char32_t c);
+
 // Calls `f` with each character of `text`, text this program encoded and
 // therefore well formed; a stray byte is taken as a character of its own and
 // a character cut short at the end as far as it goes.

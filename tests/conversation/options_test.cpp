@@ -20,6 +20,25 @@ TEST(Options, TimeBasesAreNumbersOfAtLeastOneInSinglePrecision) {
     EXPECT_FALSE(timeBaseFromText(bad)) << bad;
 }
 
+TEST(Options, ValuesAreShownWithWhatCouldCutOrTurnAMessageEscaped) {
+  struct Case {
+    std::string_view value, shown;
+  } cases[] = {
+      {"", ""},
+      {"abc 7", "abc 7"},
+      {std::string_view("\0", 1), "\\x00"},
+      {"1\n\x7f\xc2\x85\\", "1\\x0A\\x7F\\u0085\\\\"},
+      // A right-to-left override would turn the rest of the message round.
+      {"\xe2\x80\xaez", "\\u202Ez"},
+      {"a\xc2\xad\xe2\x80\x8b\xef\xbb\xbf\xe2\x81\xa6", "a\\u00AD\\u200B\\uFEFF\\u2066"},
+      {"\xf3\xa0\x81\x81", "\\U000E0041"},  // a tag character
+      // Other characters stay as they are, and so do stray bytes.
+      {"caf\xc3\xa9 \xf0\x9f\x98\x80 \xc2\xa0", "caf\xc3\xa9 \xf0\x9f\x98\x80 \xc2\xa0"},
+      {"\xc2z\x85\xe2\x80", "\xc2z\x85\xe2\x80"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(shownValue(c.value), c.shown) << c.value;
+}
+
 TEST(Options, PlainLinesWhenAskedOnADumbTerminalAndWithoutATerminal) {
   struct Case {
     bool asked;

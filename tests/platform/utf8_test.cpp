@@ -27,5 +27,14 @@ TEST(Utf8, StrayAndCutShortBytesAreTakenOneByOne) {
   EXPECT_TRUE(characters("").empty());
 }
 
+TEST(Utf8, FormatCharactersAreUnicodesCategoryCf) {
+  for (char32_t c : {0xADu, 0x600u, 0x605u, 0x200Bu, 0x200Fu, 0x202Au, 0x202Eu, 0x2066u, 0x206Fu,
+                     0xFEFFu, 0xFFFBu, 0x1343Fu, 0xE0001u, 0xE007Fu})
+    EXPECT_TRUE(isFormatCharacter(c)) << std::hex << static_cast<unsigned>(c);
+  for (char32_t c : {0x0u, 0x1Fu, 0x41u, 0xACu, 0xAEu, 0x200Au, 0x2010u, 0x2065u, 0xFEFEu, 0xFFFCu,
+                     0xE0000u, 0xE0080u, 0x10FFFFu})
+    EXPECT_FALSE(isFormatCharacter(c)) << std::hex << static_cast<unsigned>(c);
+}
+
 }  // namespace
 }  // namespace ponder

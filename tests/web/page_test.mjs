@@ -180,7 +180,9 @@ describe('the page in chromium', () => {
       ['?seed=4294967296', /not '4294967296'/], ['?timebase=0.5', /timebase must be a number of at least 1, not '0.5'/],
       ['?seed=5&timebase=', /timebase .* not ''/],
       // Control characters are shown escaped, and cut nothing short.
-      ['?seed=%00', /not '\\x00'\. Change the address/], ['?seed=1%0A%C2%85\\', /not '1\\x0A\\u0085\\\\'\. Change/]]) {
+      ['?seed=%00', /not '\\x00'\. Change the address/], ['?seed=1%0A%C2%85\\', /not '1\\x0A\\u0085\\\\'\. Change/],
+      // So are format characters, which would turn the message round or hide in it.
+      ['?seed=%E2%80%AE1%E2%80%8B', /not '\\u202E1\\u200B'\. Change/]]) {
       const page = await openPage(browser, server, query);
       await page.waitForFunction(() => document.getElementById('message').textContent !== '', null, WAIT);
       assert.match(await page.innerText('#message'), wanted, query);

@@ -1,8 +1,8 @@
 // The page as a phone and a first-time visitor meet it, in headless chromium:
 // the transcript view at 390 x 844 with touch, typed as a phone keyboard
-// types (inserted text, composition), against the native run; the page's
-// width, text size, contrast and names; the About panel; the page kept for
-// use offline; and the page opened from disk.
+// types (inserted text, composition), against the native run, and its line
+// field full; the page's width, text size, contrast and names; the About
+// panel; the page kept for use offline; and the page opened from disk.
 
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
@@ -150,12 +150,19 @@ describe('on a phone', () => {
     await page.close();
   });
 
-  test('replies typed through composition, and Backspace, reach the conversation', async () => {
+  // A page answered N at the listing question, waiting for the opening
+  // reply, the transcript's field focused by a tap.
+  async function openedPastListing() {
     const page = await openPage(browser, server, '?seed=7&timebase=1');
     await waitForText(page, '(Y/N) [N] ?');
     await page.tap('#lines');
     await sendLine(page, 'n');
     await idle(page);
+    return page;
+  }
+
+  test('replies typed through composition, and Backspace, reach the conversation', async () => {
+    const page = await openedPastListing();
     // An accent composed as an input method composes it, then a letter too many taken back.
     const devtools = await page.context().newCDPSession(page);
     await page.keyboard.insertText('I drink my caf');
@@ -174,6 +181,25 @@ describe('on a phone', () => {
     await sendLine(page, 'bye');
     await page.waitForFunction(() => document.body.dataset.ended === 'yes', null, WAIT);
     await devtools.detach();
+    await page.close();
+  });
+
+  test('a full line field hands over its Enter, and the line after it is answered', async () => {
+    const page = await openedPastListing();
+    const full = 'abcdefghij'.repeat(6554).slice(0, 65536);  // as much as the field holds
+    await page.evaluate((text) => {
+      document.getElementById('line').value = text;
+    }, full);
+    assert.equal(await page.evaluate(() => document.getElementById('line').maxLength), full.length);
+    await page.keyboard.press('Enter');
+    await sendLine(page, 'the next line');
+    await idle(page, 120000);
+    assert.equal(await page.innerText('#message'), '');
+    const lines = await transcriptLines(page);
+    const reply = lines.indexOf(full.slice(0, 76));
+    const next = lines.indexOf('the next line');
+    assert.ok(reply > 0 && next > reply + 1 && lines.length > next + 1,
+      'both replies, each answered: ' + JSON.stringify(lines));
     await page.close();
   });
 

@@ -4,7 +4,7 @@
 // storage, the browser's clock. Every wait suspends the module until a key, a
 // page command or the deadline's timer resumes it, so the page's main thread
 // is idle meanwhile. Built only by the web edition (emscripten); the page's
-// script (web/page.js) provides the other side of each call.
+// script answers its calls (web/bridge.json declares them).
 
 #include <functional>
 #include <memory>

@@ -1,0 +1,255 @@
+// The page around the WebAssembly module: it finds the page's parts, hands
+// typed keys and the buttons' commands to the module's inbox, and starts the
+// module with the bridge it calls. Bundled with the modules it imports into
+// the page's one script (web/bundle.py).
+
+import { PageBridge, Turns, startModule } from './bridge.mjs';
+import { Inbox, KEY_LIMIT, isCharacter, isProgramKey } from './keys.mjs';
+import { ListingStore } from './listing.mjs';
+import { Views } from './views.mjs';
+
+const $ = (id) => document.getElementById(id);
+const frame = $('frame');
+const keysField = $('keys');
+const transcriptLines = $('lines');
+const lineField = $('line');
+const message = $('message');
+const talkAgain = $('talk-again');
+const switchView = $('switch-view');
+const about = $('about');
+// What the program does now, shown on the body for anyone automating the
+// page: data-waiting is "key" while it waits for a key, "time" while it
+// pauses; data-keys counts the keys typed ahead of it; data-view is the view.
+const state = document.body.dataset;
+
+function say(text) {
+  message.textContent = text;
+}
+
+// Opened from disk, the page could not be kept for use offline, and the
+// listing would be kept in storage that the browser may share with other
+// files opened from disk: say how to serve the page instead.
+if (window.location.protocol === 'file:') {
+  frame.hidden = true;
+  say('This page must be served over HTTP: opened from disk, it cannot be kept for use ' +
+    'offline, and the browser may share the storage that keeps its listing with other files. ' +
+    'Run "make web-serve" in ponder\'s source folder and open http://127.0.0.1:8000/.');
+} else {
+  const views = new Views(window, {
+    screen: $('screen'), grid: $('grid'), cursor: $('cursor'), frame, transcript: $('transcript'),
+    lines: transcriptLines, spoken: $('spoken'), switchView,
+  }, state, openAbout);
+  const inbox = new Inbox(state);
+  const listing = new ListingStore(() => window.localStorage);
+  let command = {};  // the module's command numbers, by name
+
+  switchView.addEventListener('click', () => {
+    views.switchView();
+    takeKeys(false);
+  });
+  views.start();
+
+  // Types text as keys; what does not fit is cut off, and the page says so,
+  // calling the text `what`.
+  function typeText(text, what = 'paste') {
+    const taken = inbox.typeText(text);
+    if (taken !== null) {
+      say(`Only the first ${taken.toLocaleString('en')} characters of the ${what} were taken: ` +
+        `ponder holds at most ${KEY_LIMIT.toLocaleString('en')} keys typed ahead.`);
+    }
+  }
+
+  document.addEventListener('keydown', (event) => {
+    if (event.ctrlKey || event.metaKey || event.altKey || event.isComposing || about.open) return;
+    const target = event.target;
+    if (target.closest && target.closest('button, a, input, select, dialog')) return;
+    const key = event.key;
+    if (!isProgramKey(key)) return;
+    if (state.view === 'transcript' && !views.refused) {
+      // The transcript's line takes what is typed beside it.
+      if (!isCharacter(key) && key !== 'Enter' && key !== 'Backspace') return;
+      event.preventDefault();
+      lineField.focus({ preventScroll: true });
+      if (key === 'Enter') sendLine();
+      else if (key === 'Backspace') lineField.value = lineField.value.slice(0, -1);
+      else lineField.value += key;
+      return;
+    }
+    event.preventDefault();
+    inbox.pushKey(key);
+  });
+  // A phone's keyboard often sends no usable key events, only input.
+  keysField.addEventListener('input', () => {
+    if (keysField.value) typeText(keysField.value);
+    keysField.value = '';
+  });
+  keysField.addEventListener('beforeinput', (event) => {
+    if (event.inputType === 'deleteContentBackward') {
+      event.preventDefault();
+      inbox.pushKey('Backspace');
+    } else if (event.inputType === 'insertLineBreak') {
+      event.preventDefault();
+      inbox.pushKey('Enter');
+    }
+  });
+  document.addEventListener('paste', (event) => {
+    const text = event.clipboardData && event.clipboardData.getData('text');
+    if (!text) return;
+    // Into the transcript's line, a paste of one line is the browser's own
+    // editing; one of several lines is typed as keys after what is there.
+    if (event.target === lineField) {
+      if (!/[\r\n]/.test(text)) return;
+      event.preventDefault();
+      const before = lineField.value;
+      lineField.value = '';
+      typeText(before + text);
+      return;
+    }
+    event.preventDefault();
+    typeText(text);
+  });
+  // The transcript's line: the browser edits it (inserted text, composition,
+  // Backspace), and Enter hands it over as its characters followed by Enter.
+  function sendLine() {
+    const text = lineField.value;
+    lineField.value = '';
+    typeText(text + '\n', 'line');
+  }
+  $('line-form').addEventListener('submit', (event) => {
+    event.preventDefault();
+    sendLine();
+    lineField.focus({ preventScroll: true });
+  });
+  // The conversation takes the keys: the screen, or the transcript's line. A
+  // touch on the screen focuses the hidden field, which brings up a phone's
+  // keyboard; otherwise that field stays unfocused, as its caret would blink
+  // and wake the page's main thread twice a second, even unseen. Once the
+  // conversation has ended, what is typed goes nowhere: Talk again has them.
+  function takeKeys(touch) {
+    if (views.refused) return;
+    if (state.ended === 'yes') talkAgain.focus({ preventScroll: true });
+    else if (state.view === 'transcript') lineField.focus({ preventScroll: true });
+    else (touch ? keysField : frame).focus({ preventScroll: true });
+  }
+  // On click, after the pointer's own focus change: a tap anywhere on the
+  // conversation brings up the keyboard, unless text was selected to copy.
+  let touched = false;
+  document.addEventListener('pointerdown', (event) => {
+    touched = event.pointerType === 'touch' || event.pointerType === 'pen';
+  }, true);
+  for (const view of [$('screen'), transcriptLines]) {
+    view.addEventListener('click', () => {
+      const selection = window.getSelection();
+      if (!selection || selection.isCollapsed) takeKeys(touched);
+    });
+  }
+  // After a button the conversation takes the keys again.
+  for (const button of document.querySelectorAll('.controls button')) {
+    if (button !== switchView && button !== $('show-about'))
+      button.addEventListener('click', () => takeKeys(touched));
+  }
+
+  $('show-about').addEventListener('click', () => openAbout());
+  // After the browser has put the focus back where the panel was opened from.
+  about.addEventListener('close', () => setTimeout(() => takeKeys(touched), 0));
+
+  // The stored listing's bytes; null, with the reason said, when it is empty.
+  function storedListing() {
+    const bytes = listing.bytes();
+    if (bytes.length > 0) return bytes;
+    say('The listing is empty: answer Y to the listing question, or type "print on".');
+    return null;
+  }
+  $('save-listing').addEventListener('click', () => {
+    const bytes = storedListing();
+    if (!bytes) return;
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
+    link.download = 'ponder-listing.prn';
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(link.href), 60000);
+  });
+  $('read-listing').addEventListener('click', () => {
+    if (storedListing()) inbox.pushCommand(command.readListing);
+  });
+  $('clear-listing').addEventListener('click', () => {
+    if (!window.confirm('Clear the stored listing? What it holds cannot be brought back.')) return;
+    try {
+      listing.clear();
+      say('The listing is cleared.');
+    } catch (error) {
+      say('The listing could not be cleared: ' + error.message);
+    }
+  });
+  talkAgain.addEventListener('click', () => inbox.pushCommand(command.talkAgain));
+
+  // What the module's calls do to the page's message and buttons.
+  const controls = {
+    say,
+    setCommands(numbers) {
+      command = numbers;
+    },
+    offerReading(offered) {
+      $('read-listing').hidden = !offered;
+    },
+    showDocument(html) {
+      const url = URL.createObjectURL(new Blob([html], { type: 'text/html' }));
+      if (!window.open(url, '_blank')) {
+        message.textContent = '';
+        const link = document.createElement('a');
+        link.href = url;
+        link.target = '_blank';
+        link.textContent = 'Open the listing';
+        message.append('The browser kept the listing from opening. ', link);
+      }
+    },
+    ended(text) {
+      state.ended = 'yes';
+      if (text) say('ponder: ' + text);
+      talkAgain.hidden = false;
+      talkAgain.focus();
+    },
+    restarted() {
+      talkAgain.hidden = true;
+      state.ended = '';
+      say('');
+      takeKeys(false);
+    },
+  };
+  const bridge = new PageBridge({
+    address: new URLSearchParams(window.location.search), inbox, listing, views, controls,
+    turns: new Turns(),
+  });
+
+  // The program starts at once: this script comes last in the page's one
+  // deferred script, after the module (as text) and emscripten's loader, so
+  // both are here, and the document is parsed and not yet laid out. The
+  // greeting is drawn before the browser's first layout of the page.
+  const moduleText = window.ponderModuleText;
+  if (typeof createPonder !== 'function' || typeof moduleText !== 'string') {
+    say('The program could not be loaded. Reload the page to try again.');
+  } else {
+    window.ponderModuleText = undefined;
+    requestAnimationFrame(() => takeKeys(false));
+    startModule(createPonder, moduleText, bridge, say);
+    // Kept for use offline once the page has started.
+    if ('serviceWorker' in navigator) {
+      window.addEventListener('load', () => {
+        navigator.serviceWorker.register('sw.js').catch((error) =>
+          console.warn('ponder: the page cannot be kept for use offline:', error));
+      });
+    }
+  }
+}
+
+// The About panel: it opens at its top, or at the part a link is about,
+// not scrolled down to its Close button by the focus.
+function openAbout(part = null) {
+  if (typeof about.showModal === 'function') about.showModal();
+  else about.setAttribute('open', '');
+  $('close-about').focus({ preventScroll: true });
+  about.scrollTop = 0;
+  if (part) about.scrollTop = part.getBoundingClientRect().top - about.getBoundingClientRect().top;
+}

@@ -1,0 +1,213 @@
+// The two views of the conversation: the 80 x 25 screen the module draws,
+// and the transcript of its lines where the screen would be too small to
+// read. The visitor's choice of view, when made, is kept.
+
+import { SITE_WORDS, aroundSiteWords } from './text.mjs';
+
+export const ROWS = 25;
+export const COLUMNS = 80;
+const LINE_HEIGHT = 1.25;  // in em, as in ponder.css
+const READABLE = 14;  // the smallest text, in CSS px, the screen is shown at by itself
+const MARGIN = 16;  // CSS px beside the screen
+const TRANSCRIPT_LINES = 2000;  // the latest kept
+const SPOKEN_LINES = 40;  // kept in the live region
+export const VIEW = 'ponder.view';
+
+// The screen's font size in CSS px for a space of `width` x `height` px and
+// cells `cellRatio` em wide: the largest that fits, in half pixels, 6 at least.
+export function screenFontSize(width, height, cellRatio) {
+  const size = Math.min(width / (COLUMNS * cellRatio), height / (ROWS * LINE_HEIGHT));
+  return Math.max(6, Math.floor(size * 2) / 2);
+}
+
+// The view to show: the visitor's choice when made, else the screen where
+// its text is readable (`wide`).
+export function viewFor(chosen, wide) {
+  if (chosen === 'screen' || chosen === 'transcript') return chosen;
+  return wide ? 'screen' : 'transcript';
+}
+
+// The cursor's place on the screen for its row and column, counted from 1.
+export function cursorPlace(row, column) {
+  return { left: (column - 1) + 'ch', top: 'calc(' + (row * LINE_HEIGHT) + 'em - 0.3em)' };
+}
+
+export class Views {
+  #window;
+  #parts;
+  #state;
+  #openAbout;
+  #rows = [];
+  #probe;
+  #cellRatio = 0.6;  // a cell's width in em, measured at the first frame
+  // The screen is measured and fitted at the page's first frame, not while
+  // the page starts: a forced layout then would come before the program's
+  // start, and the greeting would wait behind it.
+  #laidOut = false;
+  #following = true;  // the transcript stays at its latest line unless scrolled back
+  refused = false;  // the address was refused: neither view is shown
+
+  // `parts` holds the page's elements: screen, grid, cursor, frame,
+  // transcript, lines, spoken, switchView. `state` is the body's dataset,
+  // where data-view tells the view; `openAbout(part)` opens the About panel.
+  constructor(window, parts, state, openAbout) {
+    this.#window = window;
+    this.#parts = parts;
+    this.#state = state;
+    this.#openAbout = openAbout;
+    const document = window.document;
+    for (let i = 0; i < ROWS; ++i) {
+      const row = document.createElement('div');
+      row.textContent = ' '.repeat(COLUMNS);
+      parts.grid.appendChild(row);
+      this.#rows.push(row);
+    }
+    // A row of cells kept unseen on the screen, made with the rows: measuring
+    // it changes nothing, so the layout the measure needs is the only one.
+    this.#probe = document.createElement('span');
+    this.#probe.className = 'cell-probe';
+    this.#probe.textContent = 'M'.repeat(COLUMNS);
+    parts.screen.appendChild(this.#probe);
+    const lines = parts.lines;
+    lines.addEventListener('scroll', () => {
+      this.#following = lines.scrollTop + lines.clientHeight >= lines.scrollHeight - 4;
+    });
+    window.addEventListener('resize', () => this.show());
+  }
+
+  // Shows the view, then measures and shows it again at the first frame and
+  // once the fonts are in.
+  start() {
+    this.show();
+    this.#window.requestAnimationFrame(() => {
+      this.#laidOut = true;
+      this.#measureCell();
+      this.show();
+      // Asked only now: asking forces a layout too. Once the fonts are in,
+      // the cells are measured again only if they could have changed.
+      const fonts = this.#window.document.fonts;
+      if (fonts) {
+        const measured = this.#cellRatio;
+        fonts.ready.then(() => {
+          this.#measureCell();
+          if (this.#cellRatio !== measured) this.show();
+        });
+      }
+    });
+  }
+
+  current() {
+    let chosen = null;
+    try {
+      chosen = this.#window.localStorage.getItem(VIEW);
+    } catch {}
+    // Before the first frame the window's width comes from a media query,
+    // which needs no layout (ponder.css asks the same one, 688 px, before
+    // this script has run).
+    const wide = this.#laidOut ? this.#screenWidth() / (COLUMNS * this.#cellRatio) >= READABLE
+      : this.#window.matchMedia(`(min-width: ${READABLE * COLUMNS * this.#cellRatio + MARGIN}px)`)
+        .matches;
+    return viewFor(chosen, wide);
+  }
+
+  show() {
+    const view = this.current();
+    const { frame, transcript, switchView } = this.#parts;
+    if (this.#state.view !== view || this.refused) {
+      this.#state.view = view;
+      frame.hidden = this.refused || view !== 'screen';
+      transcript.hidden = this.refused || view !== 'transcript';
+      switchView.textContent = view === 'screen' ? 'Show as a transcript' : 'Show the 80 x 25 screen';
+    }
+    this.#fit();
+    this.#follow();
+  }
+
+  // Keeps the other view as the visitor's choice, and shows it.
+  switchView() {
+    try {
+      this.#window.localStorage.setItem(VIEW, this.current() === 'screen' ? 'transcript' : 'screen');
+    } catch (error) {
+      console.warn('ponder: the choice of view could not be kept:', error);
+    }
+    this.show();
+  }
+
+  // Hides both views: the program does not start.
+  refuse() {
+    this.refused = true;
+    this.#parts.frame.hidden = true;
+    this.#parts.transcript.hidden = true;
+  }
+
+  // Draws the screen's rows (`text`, one line each) and its cursor.
+  draw(text, row, column, hidden) {
+    const lines = text.split('\n');
+    for (let i = 0; i < ROWS; ++i)
+      if (this.#rows[i].textContent !== lines[i]) this.setText(this.#rows[i], lines[i], false);
+    const cursor = this.#parts.cursor;
+    cursor.hidden = hidden;
+    const place = cursorPlace(row, column);
+    cursor.style.left = place.left;
+    cursor.style.top = place.top;
+  }
+
+  // Tells a line of the conversation: to screen readers, and in the transcript.
+  tell(line) {
+    const document = this.#window.document;
+    const { spoken, lines } = this.#parts;
+    const item = document.createElement('p');
+    item.textContent = line;
+    spoken.appendChild(item);
+    while (spoken.childElementCount > SPOKEN_LINES) spoken.firstElementChild.remove();
+    const kept = document.createElement('p');
+    this.setText(kept, line);
+    lines.appendChild(kept);
+    while (lines.childElementCount > TRANSCRIPT_LINES) lines.firstElementChild.remove();
+    this.#follow();
+  }
+
+  // Sets an element's text, the words on where comments go made a link to
+  // About; one that Tab does not reach where it is hidden from screen
+  // readers (the screen's grid; the transcript and the About button serve them).
+  setText(element, text, focusable = true) {
+    const around = aroundSiteWords(text);
+    if (!around) {
+      element.textContent = text;
+      return;
+    }
+    const link = this.#window.document.createElement('a');
+    link.href = '#about';
+    if (!focusable) link.tabIndex = -1;
+    link.textContent = SITE_WORDS;
+    link.addEventListener('click', (event) => {
+      event.preventDefault();
+      this.#openAbout(this.#window.document.getElementById('comments'));
+    });
+    element.replaceChildren(around[0], link, around[1]);
+  }
+
+  #screenWidth() {
+    return Math.max(100, this.#window.document.documentElement.clientWidth - MARGIN);
+  }
+
+  #measureCell() {
+    const size = parseFloat(this.#window.getComputedStyle(this.#parts.screen).fontSize);
+    this.#cellRatio = this.#probe.getBoundingClientRect().width / COLUMNS / size || this.#cellRatio;
+  }
+
+  #fit() {
+    if (this.#parts.frame.hidden || !this.#laidOut) return;
+    let below = 48;
+    for (const part of this.#window.document.querySelectorAll('.intro, .message, .controls, .note'))
+      below += part.getBoundingClientRect().height;
+    const height = Math.max(100, this.#window.innerHeight - below);
+    this.#parts.screen.style.fontSize = screenFontSize(this.#screenWidth(), height, this.#cellRatio) + 'px';
+  }
+
+  #follow() {
+    const lines = this.#parts.lines;
+    if (this.#following && !this.#parts.transcript.hidden && this.#laidOut)
+      lines.scrollTop = lines.scrollHeight;
+  }
+}
