@@ -66,14 +66,14 @@ Then masterSelect(Carriage& c, Arguments a) {
   return kText;
 }
 
-// Line spacing of `inches` = numerator / denominator.
+// A line spacing of numerator/denominator inch.
 template <int numerator, int denominator>
 Then fixedSpacing(Carriage& c, Arguments) {
   c.setLineSpacing(kUnitsPerInchY * numerator / denominator);
   return kText;
 }
 
-// Line spacing of n steps of 1/perInch inch.
+// A line spacing of n steps of 1/perInch inch.
 template <int perInch>
 Then spacingInSteps(Carriage& c, Arguments a) {
   c.setLineSpacing(a[0] * (kUnitsPerInchY / perInch));
