@@ -1,51 +1,12 @@
 #include "listing/carriage.h"
 
 #include <algorithm>
-#include <string>
 
 #include "platform/cp437.h"
 
 namespace ponder::listing {
-namespace {
-
-int word(unsigned char low, unsigned char high) {
-  return low + 256 * high;
-}
-
-}  // namespace
-
 Carriage::Carriage(PageSink& sink) : sink_(sink) {
-  for (unsigned byte = 128; byte < 256; ++byte) {
-    const char c = static_cast<char>(byte);
-    const std::string utf8 = cp437ToUtf8(std::string_view(&c, 1));
-    Encoded& e = upperHalf_[byte - 128];
-    e.size = static_cast<std::uint8_t>(utf8.size());
-    std::copy(utf8.begin(), utf8.end(), e.bytes.begin());
-  }
   restart();
-}
-
-void Carriage::printUpperHalf(const unsigned char* bytes, std::size_t count) {
-  const int step = advance_;
-  while (count > 0) {
-    if (x_ + step > rightMargin_) {
-      x_ = leftMargin_;
-      lineFeed(lineSpacing_);
-    }
-    // As many characters as fit on the line, and as the buffer holds.
-    std::array<char, 4 * 64> utf8;
-    auto fit = static_cast<std::size_t>((rightMargin_ - x_) / step);
-    std::size_t n = std::min({fit, count, utf8.size() / 4});
-    std::size_t size = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-      const Encoded& e = upperHalf_[bytes[i] - 128];
-      std::copy_n(e.bytes.begin(), e.size, utf8.begin() + size);
-      size += e.size;
-    }
-    append(std::string_view(utf8.data(), size), static_cast<std::uint32_t>(n), step);
-    bytes += n;
-    count -= n;
-  }
 }
 
 void Carriage::finish() {
@@ -67,10 +28,61 @@ void Carriage::restart() {
   startLine();
 }
 
+void Carriage::print(std::string_view cp437, bool ascii) {
+  const int step = advance();
+  while (!cp437.empty()) {
+    if (x_ + step > rightMargin_) {
+      // The line is full: the printer starts a new one by itself.
+      x_ = leftMargin_;
+      lineFeed(lineSpacing_);
+    }
+    const auto fit = static_cast<std::size_t>((rightMargin_ - x_) / step);
+    const std::size_t n = std::min(fit, cp437.size());
+    append(cp437.substr(0, n), ascii, step);
+    cp437.remove_prefix(n);
+  }
+}
+
+// Characters that fit on the line, in the span they continue or a new one.
+void Carriage::append(std::string_view cp437, bool ascii, int step) {
+  const auto cells = static_cast<std::uint32_t>(cp437.size());
+  const std::uint8_t style = this->style();
+  Line& line = page_.lines.back();
+  bool extend = false;
+  if (line.spanEnd > line.spanBegin && line.spanEnd - 1 >= bufferSpan_) {
+    const Span& last = page_.spans.back();
+    extend = last.style == style && last.advance == step &&
+             last.x + static_cast<int>(last.cells) * step == x_;
+  }
+  if (!extend) {
+    if (line.spanEnd - line.spanBegin >= kMaxSpansPerLine ||
+        page_.spans.size() >= kMaxSpansPerPage) {
+      dropped_ += cells;
+      x_ += static_cast<int>(cells) * step;
+      return;
+    }
+    const auto at = static_cast<std::uint32_t>(page_.text.size());
+    page_.spans.push_back(
+        Span{.x = x_, .advance = step, .style = style, .textBegin = at, .textEnd = at});
+    line.spanEnd = static_cast<std::uint32_t>(page_.spans.size());
+  }
+  Span& span = page_.spans.back();
+  if (!line.ink)
+    line.ink = std::any_of(cp437.begin(), cp437.end(), [](char c) { return c != ' '; });
+  if (ascii) {
+    page_.text.append(cp437);
+  } else {
+    for (char c : cp437) appendUtf8(page_.text, cp437ToUnicode(static_cast<unsigned char>(c)));
+  }
+  span.textEnd = static_cast<std::uint32_t>(page_.text.size());
+  span.cells += cells;
+  x_ += static_cast<int>(cells) * step;
+}
+
 void Carriage::control(unsigned char byte) {
   switch (byte) {
     case 8:  // BS
-      x_ = std::max(leftMargin_, x_ - advance_);
+      x_ = std::max(leftMargin_, x_ - advance());
       break;
     case 9:  // HT
       horizontalTab();
@@ -86,143 +98,98 @@ void Carriage::control(unsigned char byte) {
       carriageReturn();
       break;
     case 14:  // SO
-      oneLineDouble_ = true;
-      refresh();
+      setMode(Mode::kOneLineDouble, true);
       break;
     case 15:  // SI
-      condensed_ = true;
-      refresh();
+      setMode(Mode::kCondensed, true);
       break;
     case 18:  // DC2
-      condensed_ = false;
-      refresh();
+      setMode(Mode::kCondensed, false);
       break;
     case 20:  // DC4
-      oneLineDouble_ = false;
-      refresh();
+      setMode(Mode::kOneLineDouble, false);
       break;
     case 24:  // CAN
       cancelLine();
       break;
     default:  // NUL, BEL, DC1, DC3 and the unused codes print nothing
-      return;
+      break;
   }
 }
 
-void Carriage::command(unsigned char code, const unsigned char* a, std::size_t count) {
-  switch (code) {
-    case '@':
-      reset();
-      break;
-    case 'E':
-      emphasised_ = true;
-      break;
-    case 'F':
-      emphasised_ = false;
-      break;
-    case 'G':
-      doubleStrike_ = true;
-      break;
-    case 'H':
-      doubleStrike_ = false;
-      break;
-    case '4':
-      italic_ = true;
-      break;
-    case '5':
-      italic_ = false;
-      break;
-    case '-':
-      underline_ = (a[0] & 1) != 0;
-      break;
-    case 'W':
-      doubleWidth_ = (a[0] & 1) != 0;
-      break;
-    case 0x0E:
-      oneLineDouble_ = true;
-      break;
-    case 0x0F:
-      condensed_ = true;
-      break;
-    case 'M':
-      pitch_ = Pitch::kElite;
-      break;
-    case 'P':
-      pitch_ = Pitch::kPica;
-      break;
-    case 'g':
-      pitch_ = Pitch::kFifteen;
-      break;
-    case '!':
-      pitch_ = (a[0] & 1) ? Pitch::kElite : Pitch::kPica;
-      condensed_ = (a[0] & 4) != 0;
-      emphasised_ = (a[0] & 8) != 0;
-      doubleStrike_ = (a[0] & 16) != 0;
-      doubleWidth_ = (a[0] & 32) != 0;
-      italic_ = (a[0] & 64) != 0;
-      underline_ = (a[0] & 128) != 0;
-      break;
-    case '0':
-      lineSpacing_ = kUnitsPerInchY / 8;
-      break;
-    case '1':
-      lineSpacing_ = kUnitsPerInchY * 7 / 72;
-      break;
-    case '2':
-      lineSpacing_ = kLineHeight;
-      break;
-    case '3':
-      lineSpacing_ = a[0] * (kUnitsPerInchY / 216);
-      break;
-    case 'A':
-      lineSpacing_ = a[0] * (kUnitsPerInchY / 72);
-      break;
-    case '+':
-      lineSpacing_ = a[0] * (kUnitsPerInchY / 360);
-      break;
-    case 'J':
-      lineFeed(a[0] * (kUnitsPerInchY / 216));
-      break;
-    case 'C':
-      if (count == 1) {
-        if (a[0] <= 127) setPageLength(a[0] * lineSpacing_);
-      } else if (a[1] >= 1 && a[1] <= 22) {  // ESC C 0 n: in inches
-        setPageLength(a[1] * kUnitsPerInchY);
-      }
-      break;
-    case 'N':
-      if (a[0] >= 1 && a[0] <= 127 && a[0] * lineSpacing_ < pageLength_)
-        skip_ = a[0] * lineSpacing_;
-      break;
-    case 'O':
-      skip_ = 0;
-      break;
-    case 'Q': {
-      int right = a[0] * baseAdvance();
-      if (right <= kColumns * kPicaAdvance && right - leftMargin_ >= 2 * kPicaAdvance)
-        rightMargin_ = right;
-      break;
-    }
-    case 'l': {
-      int left = a[0] * baseAdvance();
-      if (rightMargin_ - left >= 2 * kPicaAdvance) leftMargin_ = left;
-      x_ = std::max(x_, leftMargin_);
-      break;
-    }
-    case '$': {
-      int x = leftMargin_ + word(a[0], a[1]) * (kDotsPerInchX / 60);
-      if (x < rightMargin_) x_ = x;
-      break;
-    }
-    case '\\': {
-      int x = x_ + static_cast<std::int16_t>(word(a[0], a[1]));
-      if (x >= leftMargin_ && x < rightMargin_) x_ = x;
-      break;
-    }
-    default:  // codes that change nothing on the page
-      return;
+void Carriage::reset() {
+  cancelLine();
+  lineSpacing_ = kLineHeight;
+  skip_ = 0;
+  leftMargin_ = 0;
+  rightMargin_ = kColumns * kPicaAdvance;
+  pitch_ = Pitch::kPica;
+  modes_ = 0;
+  customTabs_ = false;
+  tabCount_ = 0;
+  pageLength_ = kDefaultPageLength;
+  if (!page_.hasInk()) page_.length = pageLength_;
+}
+
+void Carriage::setMode(Mode mode, bool on) {
+  const auto bit = static_cast<std::uint8_t>(mode);
+  modes_ = static_cast<std::uint8_t>(on ? modes_ | bit : modes_ & ~bit);
+}
+
+void Carriage::setPitch(Pitch pitch) {
+  pitch_ = pitch;
+}
+
+void Carriage::setLineSpacing(int distance) {
+  lineSpacing_ = distance;
+}
+
+void Carriage::feed(int distance) {
+  lineFeed(distance);
+}
+
+void Carriage::setPageLength(int length) {
+  if (length <= 0) return;
+  pageLength_ = length;
+  skip_ = 0;
+  if (!page_.hasInk()) {
+    // Nothing printed yet: the paper's position becomes the top of the form.
+    int number = page_.number;
+    page_.clear();
+    page_.number = number;
+    page_.length = length;
+    y_ = 0;
+    startLine();
   }
-  refresh();
+}
+
+void Carriage::setPageLengthInLines(int lines) {
+  setPageLength(lines * lineSpacing_);
+}
+
+void Carriage::setSkip(int lines) {
+  if (lines * lineSpacing_ < pageLength_) skip_ = lines * lineSpacing_;
+}
+
+void Carriage::setRightMargin(int column) {
+  const int right = column * baseAdvance();
+  if (right <= kColumns * kPicaAdvance && right - leftMargin_ >= 2 * kPicaAdvance)
+    rightMargin_ = right;
+}
+
+void Carriage::setLeftMargin(int column) {
+  const int left = column * baseAdvance();
+  if (rightMargin_ - left >= 2 * kPicaAdvance) leftMargin_ = left;
+  x_ = std::max(x_, leftMargin_);
+}
+
+void Carriage::moveTo(int x) {
+  if (leftMargin_ + x < rightMargin_) x_ = leftMargin_ + x;
+}
+
+void Carriage::moveBy(int distance) {
+  const int x = x_ + distance;
+  if (x >= leftMargin_ && x < rightMargin_) x_ = x;
 }
 
 void Carriage::startTabStops() {
@@ -236,13 +203,26 @@ void Carriage::addTabStop(unsigned char column) {
   if (tabCount_ == 0 || stop > tabs_[tabCount_ - 1]) tabs_[tabCount_++] = stop;
 }
 
+void Carriage::startLine() {
+  const auto at = static_cast<std::uint32_t>(page_.spans.size());
+  page_.lines.push_back(Line{.y = y_, .spanBegin = at, .spanEnd = at});
+  bufferSpan_ = at;
+  bufferX_ = x_;
+}
+
+void Carriage::newLine() {
+  setMode(Mode::kOneLineDouble, false);
+  x_ = leftMargin_;
+  lineFeed(lineSpacing_);
+}
+
 void Carriage::carriageReturn() {
   x_ = leftMargin_;
   bufferSpan_ = page_.spans.size();
   bufferX_ = x_;
 }
 
-void Carriage::feedPaper(int distance) {
+void Carriage::lineFeed(int distance) {
   if (distance <= 0) {
     // The line is printed and the paper stays: what follows overprints it.
     bufferSpan_ = page_.spans.size();
@@ -262,8 +242,7 @@ void Carriage::feedPaper(int distance) {
 }
 
 void Carriage::formFeed() {
-  oneLineDouble_ = false;
-  refresh();
+  setMode(Mode::kOneLineDouble, false);
   x_ = leftMargin_;
   endPage(true);
   y_ = 0;
@@ -294,37 +273,6 @@ void Carriage::cancelLine() {
   x_ = bufferX_;
 }
 
-void Carriage::reset() {
-  cancelLine();
-  lineSpacing_ = kLineHeight;
-  skip_ = 0;
-  leftMargin_ = 0;
-  rightMargin_ = kColumns * kPicaAdvance;
-  pitch_ = Pitch::kPica;
-  condensed_ = doubleWidth_ = oneLineDouble_ = false;
-  emphasised_ = doubleStrike_ = italic_ = underline_ = false;
-  customTabs_ = false;
-  tabCount_ = 0;
-  pageLength_ = kDefaultPageLength;
-  if (!page_.hasInk()) page_.length = pageLength_;
-  refresh();
-}
-
-void Carriage::setPageLength(int length) {
-  if (length <= 0) return;
-  pageLength_ = length;
-  skip_ = 0;
-  if (!page_.hasInk()) {
-    // Nothing printed yet: the paper's position becomes the top of the form.
-    int number = page_.number;
-    page_.clear();
-    page_.number = number;
-    page_.length = length;
-    y_ = 0;
-    startLine();
-  }
-}
-
 void Carriage::horizontalTab() {
   if (!customTabs_) {
     int every = 8 * baseAdvance();
@@ -342,22 +290,25 @@ void Carriage::horizontalTab() {
 }
 
 int Carriage::baseAdvance() const {
+  const bool condensed = has(Mode::kCondensed);
   switch (pitch_) {
     case Pitch::kElite:
-      return condensed_ ? 6 : 10;
+      return condensed ? 6 : 10;
     case Pitch::kFifteen:
       return 8;
     case Pitch::kPica:
       break;
   }
-  return condensed_ ? 7 : kPicaAdvance;
+  return condensed ? 7 : kPicaAdvance;
 }
 
-void Carriage::refresh() {
-  style_ = static_cast<std::uint8_t>((emphasised_ ? kEmphasised : 0) |
-                                     (doubleStrike_ ? kDoubleStrike : 0) | (italic_ ? kItalic : 0) |
-                                     (underline_ ? kUnderline : 0));
-  advance_ = baseAdvance() * (doubleWidth_ || oneLineDouble_ ? 2 : 1);
+int Carriage::advance() const {
+  const bool doubled = has(Mode::kDoubleWidth) || has(Mode::kOneLineDouble);
+  return baseAdvance() * (doubled ? 2 : 1);
+}
+
+std::uint8_t Carriage::style() const {
+  return static_cast<std::uint8_t>(modes_ & (kEmphasised | kDoubleStrike | kItalic | kUnderline));
 }
 
 }  // namespace ponder::listing

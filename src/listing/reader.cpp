@@ -1,98 +1,260 @@
 #include "listing/reader.h"
 
 #include <algorithm>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include <span>
+#include <utility>
 
 namespace ponder::listing {
 namespace {
 
 constexpr unsigned char kEsc = 27;
 
-// Bytes of arguments that follow ESC and each code letter.
-constexpr std::int8_t kUnknown =
-    -1;  // a code the reader does not know: its letter alone is dropped
-constexpr std::int8_t kNulList = -2;  // a list ended by NUL follows
-struct CodeArguments {
-  std::string_view codes;
-  std::int8_t bytes;
+using Arguments = std::span<const unsigned char>;
+using PrintMode = Carriage::Mode;
+using Pitch = Carriage::Pitch;
+
+// What follows a code and its arguments.
+struct Then {
+  enum What : std::uint8_t {
+    kText,
+    kData,        // `bytes` of graphics or characters, skipped
+    kPackedData,  // run-length packed graphics, `bytes` when unpacked, skipped
+    kNulList,     // a list ended by NUL, skipped
+    kTabStops,    // tab stops ended by NUL
+    kOneMoreArgument,
+  } what = kText;
+  std::uint64_t bytes = 0;
 };
-constexpr CodeArguments kCodeArguments[] = {
-    {"@<OEFGH45012MPgT6789=>#\x0e\x0f", 0},
-    {"N-W3AQlJjU!xkpSRtIis a/rwq%+h\x19"
-     "Cb",
-     1},
-    {"KLYZ$\\efc?", 2},
-    {"*^&:X(", 3},
-    {".", 6},
-    {"DB", kNulList},
+constexpr Then kText{};
+
+constexpr Then data(std::uint64_t bytes) {
+  return {Then::kData, bytes};
+}
+
+unsigned word(Arguments a, std::size_t low) {
+  return a[low] + 256u * a[low + 1];
+}
+
+// What a code does to the carriage, its arguments all there, and what follows.
+using Action = Then (*)(Carriage&, Arguments);
+
+template <PrintMode mode, bool on>
+Then switchMode(Carriage& c, Arguments) {
+  c.setMode(mode, on);
+  return kText;
+}
+
+template <PrintMode mode>
+Then modeByArgument(Carriage& c, Arguments a) {
+  c.setMode(mode, (a[0] & 1) != 0);
+  return kText;
+}
+
+template <Pitch pitch>
+Then selectPitch(Carriage& c, Arguments) {
+  c.setPitch(pitch);
+  return kText;
+}
+
+// ESC ! n: the pitch and the print modes at once, each a bit of n.
+Then masterSelect(Carriage& c, Arguments a) {
+  c.setPitch(a[0] & 1 ? Pitch::kElite : Pitch::kPica);
+  constexpr std::pair<unsigned, PrintMode> kBits[] = {
+      {4, PrintMode::kCondensed},    {8, PrintMode::kEmphasised}, {16, PrintMode::kDoubleStrike},
+      {32, PrintMode::kDoubleWidth}, {64, PrintMode::kItalic},    {128, PrintMode::kUnderline}};
+  for (auto [bit, mode] : kBits) c.setMode(mode, (a[0] & bit) != 0);
+  return kText;
+}
+
+// A line spacing of numerator/denominator inch.
+template <int numerator, int denominator>
+Then fixedSpacing(Carriage& c, Arguments) {
+  c.setLineSpacing(kUnitsPerInchY * numerator / denominator);
+  return kText;
+}
+
+// A line spacing of n steps of 1/perInch inch.
+template <int perInch>
+Then spacingInSteps(Carriage& c, Arguments a) {
+  c.setLineSpacing(a[0] * (kUnitsPerInchY / perInch));
+  return kText;
+}
+
+// ESC C n: the page length in lines; ESC C 0 n: in inches, n after the 0.
+Then pageLength(Carriage& c, Arguments a) {
+  if (a[0] != 0) {
+    if (a[0] <= 127) c.setPageLengthInLines(a[0]);
+    return kText;
+  }
+  if (a.size() == 1) return {Then::kOneMoreArgument};
+  if (a[1] >= 1 && a[1] <= 22) c.setPageLength(a[1] * kUnitsPerInchY);
+  return kText;
+}
+
+// ESC . c v h m nL nH: m rows of nL + 256 nH dots, packed eight to a byte,
+// run-length packed when c is 1.
+Then rasterGraphics(Carriage&, Arguments a) {
+  const std::uint64_t bytes = std::uint64_t{a[3]} * ((word(a, 4) + 7) / 8);
+  return {a[0] == 1 ? Then::kPackedData : Then::kData, bytes};
+}
+
+struct Code {
+  std::string_view letters;  // after ESC; codes alike share a row
+  std::uint8_t arguments;    // bytes after the letter
+  Action act = nullptr;      // none: the code changes nothing on the page
 };
-constexpr std::array<std::int8_t, 256> kArgumentBytes = [] {
-  std::array<std::int8_t, 256> table{};
-  table.fill(kUnknown);
-  for (const auto& [codes, bytes] : kCodeArguments)
-    for (char c : codes) table[static_cast<unsigned char>(c)] = bytes;
+
+// Every escape code the reader knows; any other letter is dropped alone.
+constexpr Code kCodes[] = {
+    {"@", 0,
+     [](Carriage& c, Arguments) {
+       c.reset();
+       return kText;
+     }},
+    // Print modes and pitch.
+    {"E", 0, switchMode<PrintMode::kEmphasised, true>},
+    {"F", 0, switchMode<PrintMode::kEmphasised, false>},
+    {"G", 0, switchMode<PrintMode::kDoubleStrike, true>},
+    {"H", 0, switchMode<PrintMode::kDoubleStrike, false>},
+    {"4", 0, switchMode<PrintMode::kItalic, true>},
+    {"5", 0, switchMode<PrintMode::kItalic, false>},
+    {"\x0e", 0, switchMode<PrintMode::kOneLineDouble, true>},
+    {"\x0f", 0, switchMode<PrintMode::kCondensed, true>},
+    {"-", 1, modeByArgument<PrintMode::kUnderline>},
+    {"W", 1, modeByArgument<PrintMode::kDoubleWidth>},
+    {"P", 0, selectPitch<Pitch::kPica>},
+    {"M", 0, selectPitch<Pitch::kElite>},
+    {"g", 0, selectPitch<Pitch::kFifteen>},
+    {"!", 1, masterSelect},
+    // Line spacing, paper feed and page length.
+    {"0", 0, fixedSpacing<1, 8>},
+    {"1", 0, fixedSpacing<7, 72>},
+    {"2", 0, fixedSpacing<1, 6>},
+    {"3", 1, spacingInSteps<216>},
+    {"A", 1, spacingInSteps<72>},
+    {"+", 1, spacingInSteps<360>},
+    {"J", 1,
+     [](Carriage& c, Arguments a) {
+       c.feed(a[0] * (kUnitsPerInchY / 216));
+       return kText;
+     }},
+    {"C", 1, pageLength},
+    {"N", 1,
+     [](Carriage& c, Arguments a) {
+       if (a[0] >= 1 && a[0] <= 127) c.setSkip(a[0]);
+       return kText;
+     }},
+    {"O", 0,
+     [](Carriage& c, Arguments) {
+       c.setSkip(0);
+       return kText;
+     }},
+    // Margins, positions and tab stops.
+    {"Q", 1,
+     [](Carriage& c, Arguments a) {
+       c.setRightMargin(a[0]);
+       return kText;
+     }},
+    {"l", 1,
+     [](Carriage& c, Arguments a) {
+       c.setLeftMargin(a[0]);
+       return kText;
+     }},
+    {"$", 2,
+     [](Carriage& c, Arguments a) {
+       c.moveTo(static_cast<int>(word(a, 0)) * (kDotsPerInchX / 60));
+       return kText;
+     }},
+    {"\\", 2,
+     [](Carriage& c, Arguments a) {
+       c.moveBy(static_cast<std::int16_t>(word(a, 0)));
+       return kText;
+     }},
+    {"D", 0,
+     [](Carriage& c, Arguments) {
+       c.startTabStops();
+       return Then{Then::kTabStops};
+     }},
+    // Vertical tabs, graphics and downloaded characters: their data is skipped.
+    {"B", 0, [](Carriage&, Arguments) { return Then{Then::kNulList}; }},
+    {"b", 1, [](Carriage&, Arguments) { return Then{Then::kNulList}; }},
+    {"KLYZ", 2, [](Carriage&, Arguments a) { return data(word(a, 0)); }},
+    {"*", 3,
+     [](Carriage&, Arguments a) {
+       const unsigned perColumn = a[0] >= 64 ? 6 : a[0] >= 32 ? 3 : 1;
+       return data(std::uint64_t{word(a, 1)} * perColumn);
+     }},
+    {"^", 3, [](Carriage&, Arguments a) { return data(std::uint64_t{word(a, 1)} * 2); }},
+    {"&", 3,
+     [](Carriage&, Arguments a) {
+       return data(a[2] >= a[1] ? std::uint64_t{a[2] - a[1] + 1u} * 12 : 0);
+     }},
+    {"(", 3, [](Carriage&, Arguments a) { return data(word(a, 1)); }},
+    {".", 6, rasterGraphics},
+    // Codes that change nothing on the page.
+    {"<T6789=>#", 0},
+    {"jUxkpSRtIis a/rwq%h\x19", 1},
+    {"efc?", 2},
+    {":X", 3},
+};
+
+struct Known {
+  bool known = false;
+  std::uint8_t arguments = 0;
+  Action act = nullptr;
+};
+
+constexpr std::array<Known, 256> kByLetter = [] {
+  std::array<Known, 256> table{};
+  for (const Code& code : kCodes) {
+    for (char letter : code.letters) {
+      Known& entry = table[static_cast<unsigned char>(letter)];
+      if (entry.known) throw "a code in two rows";  // not a constant: the build stops
+      entry = {true, code.arguments, code.act};
+    }
+  }
   return table;
 }();
 
-int word(unsigned char low, unsigned char high) {
-  return low + 256 * high;
+bool isPrintableAscii(char c) {
+  return static_cast<unsigned char>(c - 32) < 95;
 }
 
-// The end of the run of printable ASCII (32 to 126) that starts at `p`.
-const char* endOfPrintable(const char* p, const char* end) {
-#if defined(__SSE2__)
-  // Sixteen bytes at a time, a third of the text rendering's time saved:
-  // as signed bytes, 128..255 are below 32 too.
-  const __m128i blank = _mm_set1_epi8(32);
-  const __m128i del = _mm_set1_epi8(127);
-  while (end - p >= 16) {
-    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    int stops = _mm_movemask_epi8(_mm_or_si128(_mm_cmplt_epi8(v, blank), _mm_cmpeq_epi8(v, del)));
-    if (stops != 0) return p + __builtin_ctz(static_cast<unsigned>(stops));
-    p += 16;
+bool isUpperHalf(char c) {
+  return static_cast<unsigned char>(c) >= 128;
+}
+
+// The end of the run of printable ASCII that starts at `p`: sixteen bytes at
+// a time while all of them are, tested together with no way out early, which
+// compilers make a few vector instructions of; then byte by byte.
+const char* endOfPrintableAscii(const char* p, const char* const end) {
+  constexpr int kBlock = 16;
+  for (; end - p >= kBlock; p += kBlock) {
+    unsigned char stops = 0;
+    for (int i = 0; i < kBlock; ++i) stops |= !isPrintableAscii(p[i]);
+    if (stops != 0) break;
   }
-#endif
-  while (p < end && static_cast<unsigned char>(*p - 32) < 95) ++p;
+  while (p < end && isPrintableAscii(*p)) ++p;
   return p;
 }
 
 }  // namespace
 
-// Text and the codes of nearly every line, until a longer code starts or the
-// bytes run out.
+// Characters and control codes, until an escape code starts or the bytes run out.
 const char* Reader::readText(const char* p, const char* const end) {
   while (p < end) {
     const char* run = p;
-    p = endOfPrintable(p, end);
+    p = endOfPrintableAscii(p, end);
     if (p > run) {
-      carriage_.printRun(run, static_cast<std::size_t>(p - run));
-      if (p == end) break;
-    }
-    // CR LF and ESC E / ESC F end and start nearly every line ponder prints:
-    // taken here, not through control() and the escape state, they save a
-    // quarter of the text rendering's time (listing_bench).
-    const auto byte = static_cast<unsigned char>(*p);
-    if (byte == '\r' && end - p >= 2 && p[1] == '\n') {
-      p += 2;
-      carriage_.newLine();
+      carriage_.printAscii(std::string_view(run, static_cast<std::size_t>(p - run)));
       continue;
     }
-    if (byte == kEsc && end - p >= 2 && (p[1] == 'E' || p[1] == 'F')) {
-      carriage_.setEmphasised(p[1] == 'E');
-      p += 2;
+    while (p < end && isUpperHalf(*p)) ++p;
+    if (p > run) {
+      carriage_.printUpperHalf(std::string_view(run, static_cast<std::size_t>(p - run)));
       continue;
     }
-    if (byte >= 128) {
-      run = p;
-      while (p < end && static_cast<unsigned char>(*p) >= 128) ++p;
-      carriage_.printUpperHalf(reinterpret_cast<const unsigned char*>(run),
-                               static_cast<std::size_t>(p - run));
-      continue;
-    }
-    ++p;
+    const auto byte = static_cast<unsigned char>(*p++);
     if (byte == kEsc) {
       mode_ = Mode::kEscape;
       break;
@@ -124,11 +286,12 @@ void Reader::feed(std::string_view bytes) {
         if (skipCount_ == 0) mode_ = Mode::kText;
         break;
       }
-      case Mode::kSkipToNul: {
+      case Mode::kSkipToNul:
+      case Mode::kTabStops: {
         auto byte = static_cast<unsigned char>(*p++);
         if (byte == 0)
           mode_ = Mode::kText;
-        else if (collectTabs_)
+        else if (mode_ == Mode::kTabStops)
           carriage_.addTabStop(byte);
         break;
       }
@@ -162,11 +325,9 @@ void Reader::finish() {
 }
 
 void Reader::escape(unsigned char code) {
-  command_ = code;
-  argCount_ = 0;
   mode_ = Mode::kText;
-  const int needed = kArgumentBytes[code];
-  if (needed == kUnknown) {
+  const Known& entry = kByLetter[code];
+  if (!entry.known) {
     // An ESC cut short by a control code: the code still acts.
     if (code == kEsc)
       mode_ = Mode::kEscape;
@@ -174,14 +335,10 @@ void Reader::escape(unsigned char code) {
       carriage_.control(code);
     return;
   }
-  if (needed == kNulList) {
-    mode_ = Mode::kSkipToNul;
-    collectTabs_ = code == 'D';
-    if (collectTabs_) carriage_.startTabStops();
-    return;
-  }
-  argsNeeded_ = static_cast<std::size_t>(needed);
-  if (needed == 0)
+  command_ = code;
+  argCount_ = 0;
+  argsNeeded_ = entry.arguments;
+  if (argsNeeded_ == 0)
     arguments();
   else
     mode_ = Mode::kArguments;
@@ -189,57 +346,33 @@ void Reader::escape(unsigned char code) {
 
 void Reader::arguments() {
   mode_ = Mode::kText;
-  const auto& a = args_;
-  switch (command_) {
-    case 'C':
-      // ESC C 0 n: the length in inches follows.
-      if (argCount_ == 1 && a[0] == 0) {
-        argsNeeded_ = 2;
-        mode_ = Mode::kArguments;
-        return;
-      }
+  const Action act = kByLetter[command_].act;
+  if (act == nullptr) return;
+  const Then then = act(carriage_, Arguments(args_.data(), argCount_));
+  switch (then.what) {
+    case Then::kText:
       break;
-    case 'b':  // vertical tabs in a channel: a list ended by NUL follows
+    case Then::kData:
+      skipCount_ = then.bytes;
+      if (skipCount_ > 0) mode_ = Mode::kSkip;
+      break;
+    case Then::kPackedData:
+      skipCount_ = then.bytes;
+      rleLiterals_ = 0;
+      rleRepeat_ = false;
+      if (skipCount_ > 0) mode_ = Mode::kSkipRle;
+      break;
+    case Then::kNulList:
       mode_ = Mode::kSkipToNul;
-      collectTabs_ = false;
-      return;
-    // Graphics and downloaded characters: their data is skipped.
-    case 'K':
-    case 'L':
-    case 'Y':
-    case 'Z':
-      return skip(static_cast<std::uint64_t>(word(a[0], a[1])));
-    case '*': {
-      int perColumn = a[0] >= 64 ? 6 : a[0] >= 32 ? 3 : 1;
-      return skip(static_cast<std::uint64_t>(word(a[1], a[2])) * perColumn);
-    }
-    case '^':
-      return skip(static_cast<std::uint64_t>(word(a[1], a[2])) * 2);
-    case '&':
-      return skip(a[2] >= a[1] ? static_cast<std::uint64_t>(a[2] - a[1] + 1) * 12 : 0);
-    case '(':
-      return skip(static_cast<std::uint64_t>(word(a[1], a[2])));
-    case '.': {
-      // Raster graphics: a[3] rows of word(a[4], a[5]) dots, packed eight to a byte.
-      std::uint64_t bytes = static_cast<std::uint64_t>(a[3]) * ((word(a[4], a[5]) + 7) / 8);
-      if (a[0] == 1 && bytes > 0) {
-        mode_ = Mode::kSkipRle;
-        skipCount_ = bytes;
-        rleLiterals_ = 0;
-        rleRepeat_ = false;
-        return;
-      }
-      return skip(bytes);
-    }
-    default:
+      break;
+    case Then::kTabStops:
+      mode_ = Mode::kTabStops;
+      break;
+    case Then::kOneMoreArgument:
+      ++argsNeeded_;
+      mode_ = Mode::kArguments;
       break;
   }
-  carriage_.command(command_, args_.data(), argCount_);
-}
-
-void Reader::skip(std::uint64_t count) {
-  skipCount_ = count;
-  mode_ = count > 0 ? Mode::kSkip : Mode::kText;
 }
 
 }  // namespace ponder::listing

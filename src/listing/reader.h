@@ -34,25 +34,31 @@ class Reader {
   static constexpr std::size_t kMaxSpansPerPage = Carriage::kMaxSpansPerPage;
 
  private:
-  enum class Mode : std::uint8_t { kText, kEscape, kArguments, kSkip, kSkipToNul, kSkipRle };
+  enum class Mode : std::uint8_t {
+    kText,
+    kEscape,
+    kArguments,
+    kSkip,       // skipCount_ bytes of data
+    kSkipRle,    // run-length packed data, skipCount_ bytes when unpacked
+    kSkipToNul,  // a list ended by NUL
+    kTabStops,   // ESC D's list of tab stops, ended by NUL
+  };
 
   const char* readText(const char* p, const char* end);
   void escape(unsigned char code);
   void arguments();  // all the arguments of command_ are there
-  void skip(std::uint64_t count);
 
   Carriage carriage_;
 
   // The code being read.
   Mode mode_ = Mode::kText;
   unsigned char command_ = 0;
-  std::array<unsigned char, 8> args_{};
+  std::array<unsigned char, 6> args_{};
   std::size_t argCount_ = 0;
   std::size_t argsNeeded_ = 0;
   std::uint64_t skipCount_ = 0;    // bytes to skip (kSkip), or unpacked bytes left (kSkipRle)
   std::uint64_t rleLiterals_ = 0;  // literal bytes left after an RLE counter
   bool rleRepeat_ = false;         // the byte an RLE counter repeats is next
-  bool collectTabs_ = false;       // kSkipToNul collecting ESC D stops
 };
 
 }  // namespace ponder::listing

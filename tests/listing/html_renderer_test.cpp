@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "listing_fixture.h"
 
 namespace ponder::listing {
@@ -71,6 +73,59 @@ TEST(HtmlRenderer, StylesPositionsAndPaper) {
             std::string::npos)
       << out;
   EXPECT_NE(out.find("<title>ponder's listing</title>"), std::string::npos);
+}
+
+// Green-bar paper: bands three lines deep, green then white, that start where
+// the form's first line is printed, half the skip below the sheet's edge.
+TEST(HtmlRenderer, GreenbarBandsRunWithThePrintedLines) {
+  std::string out;
+  HtmlRenderer renderer(out, HtmlOptions{Paper::kGreenbar});
+  Reader reader(renderer);
+  reader.feed(
+      "\x1bN\x09"
+      "A\r\n");
+  reader.finish();
+  renderer.end();
+  EXPECT_NE(out.find(".greenbar .page { background-image: repeating-linear-gradient(to bottom,\n"
+                     "  #d6ebd2 0, #d6ebd2 36pt, #fff 36pt, #fff 72pt); }"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("<div class=\"page\" style=\"height:792pt;background-position:0 48pt\">\n"
+                     "<div style=\"top:48pt\"><span style=\"left:18pt\">A</span></div>"),
+            std::string::npos)
+      << out;
+}
+
+// A listing without ponder's date line is held no longer than kMaxHeld:
+// then the head goes out, titled without a date, and each page follows as it
+// is printed, so that the document never waits in memory whole.
+TEST(HtmlRenderer, AnUndatedListingIsHeldNoLongerThanTheLimit) {
+  std::string page;
+  for (int i = 0; i < 60; ++i) page += "    " + std::string(70, 'a' + i % 26) + "\r\n";
+  page += "\f";
+  std::string out;
+  HtmlRenderer renderer(out, HtmlOptions{});
+  Reader reader(renderer);
+  std::string head;
+  std::size_t largest = 0, written = 0;
+  while (written < 2 * HtmlRenderer::kMaxHeld) {
+    reader.feed(page);
+    largest = std::max(largest, out.size());
+    written += out.size();
+    if (head.empty()) head = out.substr(0, 1000);
+    out.clear();
+  }
+  // A date line after the head went out names nothing.
+  reader.feed(
+      "\x1b"
+      "E    Date  12-22-2026   09:30 am\r\n");
+  reader.finish();
+  renderer.end();
+  EXPECT_EQ(head.rfind("<!DOCTYPE html>\n", 0), 0u);
+  EXPECT_NE(head.find("<title>ponder's listing</title>"), std::string::npos) << head;
+  EXPECT_LT(largest, HtmlRenderer::kMaxHeld + 64 * 1024);
+  EXPECT_EQ(out.find("<title>"), std::string::npos);
+  EXPECT_EQ(out.substr(out.size() - 16), "</body>\n</html>\n");
 }
 
 TEST(ListingTitle, NamedByPondersDateLine) {

@@ -13,6 +13,13 @@ struct CodeCase {
   std::string pages;  // describe() of the bytes
 };
 
+// The bytes from `first` up to `last`, both included.
+std::string byteRange(int first, int last) {
+  std::string s;
+  for (int byte = first; byte <= last; ++byte) s += static_cast<char>(byte);
+  return s;
+}
+
 std::string lines(int count) {
   std::string s;
   for (int i = 0; i < count; ++i) s += "\r\n";
@@ -81,6 +88,10 @@ const CodeCase kCodes[] = {
      "\x1b"
      "0A\nB",
      kPage + "  0: 0'A'\n  135: 0'B'\n"},
+    {"ESC 1 lines of 7/72 inch",
+     "\x1b"
+     "1A\nB",
+     kPage + "  0: 0'A'\n  105: 0'B'\n"},
     {"ESC 2 sixth-inch lines",
      "\x1b"
      "0\x1b"
@@ -105,6 +116,13 @@ const CodeCase kCodes[] = {
      "3\x00"
      "A\nB"s,
      kPage + "  0: 0'A' 0'B'\n"},
+    {"ESC C n at a spacing of 0 leaves the page length",
+     "\x1b"
+     "3\x00\x1b"
+     "C\x05\x1b"
+     "2A"s +
+         lines(5) + "B",
+     kPage + "  0: 0'A'\n  900: 0'B'\n"},
     {"form feed ends the page", "A\fB",
      "page 1 length 11880 ff\n  0: 0'A'\npage 2 length 11880\n  0: 0'B'\n"},
     {"a sheet without ink still comes out when fed", "\f\fA",
@@ -160,11 +178,17 @@ const CodeCase kCodes[] = {
      "\x1bQ\x05"
      "ABCDEFG",
      kPage + "  0: 0'ABCDE'\n  180: 0'FG'\n"},
+    {"ESC Q beyond column 80 leaves the margin as it was",
+     "\x1bQ\x05\x1bQ\x51"
+     "ABCDEFG",
+     kPage + "  0: 0'ABCDE'\n  180: 0'FG'\n"},
     {"ESC l n left margin",
      "\x1bl\x02"
      "A\rB",
      kPage + "  0: 24'A' 24'B'\n"},
-    {"code page 437 above 127", "\x80\xc4\xe1\xfb", kPage + "  0: 0'Ç─ß√'\n"},
+    {"code page 437 from 128 to 255", byteRange(0x80, 0xbf) + "\r\n" + byteRange(0xc0, 0xff),
+     kPage + "  0: 0'ÇüéâäàåçêëèïîìÄÅÉæÆôöòûùÿÖÜ¢£¥₧ƒáíóúñÑªº¿⌐¬½¼¡«»░▒▓│┤╡╢╖╕╣║╗╝╜╛┐'\n"
+             "  180: 0'└┴┬├─┼╞╟╚╔╩╦╠═╬╧╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀αßΓπΣσµτΦΘΩδ∞φε∩≡±≥≤⌠⌡÷≈°∙·√ⁿ²■\u00a0'\n"},
     {"the 81st character of code page 437 starts a new line", std::string(81, '\xc4'),
      kPage + "  0: 0'" +
          [] {
@@ -206,6 +230,8 @@ const CodeCase kCodes[] = {
      "A\x1b.\x01\x0a\x0a\x01\x20\x00\x01xy\xffq"
      "B"s,
      kPage + "  0: 0'AB'\n"},
+    {"ESC . raster wider than 255 dots skipped",
+     "A\x1b.\x00\x0a\x0a\x02\x08\x01"s + std::string(66, 'z') + "B", kPage + "  0: 0'AB'\n"},
     {"ESC & downloaded characters skipped", "A\x1b&\x00\x41\x41"s + std::string(12, 'z') + "B",
      kPage + "  0: 0'AB'\n"},
     {"ESC B vertical tabs skipped",

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#if __has_include(<iconv.h>)
+#include <iconv.h>
+#define PONDER_HAVE_ICONV 1
+#endif
+
 namespace ponder {
 namespace {
 
@@ -10,6 +15,29 @@ TEST(Cp437, EveryPrintableByteRoundTripsThroughUnicode) {
     if (byte == 127) continue;
     EXPECT_EQ(unicodeToCp437(cp437ToUnicode(static_cast<unsigned char>(byte))), byte) << byte;
   }
+}
+
+// The round trip above passes a wrong entry as long as it is unique: the
+// upper half against the C library's own converter of the code page.
+TEST(Cp437, UpperHalfAgreesWithIconv) {
+#if defined(PONDER_HAVE_ICONV)
+  iconv_t converter = iconv_open("UTF-8", "IBM437");
+  if (converter == reinterpret_cast<iconv_t>(-1))
+    GTEST_SKIP() << "the C library's iconv has no IBM437 converter";
+  for (int byte = 128; byte < 256; ++byte) {
+    char in = static_cast<char>(byte);
+    char out[8];
+    char* from = &in;
+    char* to = out;
+    std::size_t inLeft = 1, outLeft = sizeof out;
+    ASSERT_NE(iconv(converter, &from, &inLeft, &to, &outLeft), static_cast<std::size_t>(-1))
+        << byte;
+    EXPECT_EQ(cp437ToUtf8(std::string(1, in)), std::string(out, to)) << byte;
+  }
+  iconv_close(converter);
+#else
+  GTEST_SKIP() << "no iconv.h to compare the code page with";
+#endif
 }
 
 TEST(Cp437, LettersOfWesternWordsHaveTheirBytes) {
