@@ -178,25 +178,28 @@ Output::Output(const std::string& name) : name_(name) {
     openStream(stream);
     return;
   }
-  int fd = -1;
   struct stat existing {};
   const bool exists = ::stat(name.c_str(), &existing) == 0;
   // A name that cannot be there (too long, under a file) is told at once.
   if (!exists && errno != ENOENT) fail();
   if (exists && !S_ISREG(existing.st_mode)) {
     // A device or a pipe is written as it is: there is nothing to replace.
-    fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) fail();
-    file_ = ::fdopen(fd, "wb");
+    adopt(fd, "wb");
   } else {
     openReplacement(name, exists, existing.st_mode & 0777);
   }
-  if (!file_) {
-    int err = errno;
-    if (fd >= 0) ::close(fd);
-    errno = err;
-    fail();
-  }
+}
+
+// The stream of `fd`, which is closed when there can be none.
+void Output::adopt(int fd, const char* mode) {
+  file_ = ::fdopen(fd, mode);
+  if (file_) return;
+  int err = errno;
+  ::close(fd);
+  errno = err;
+  fail();
 }
 
 // Written where the stream stands, after what came before it. A stream that
@@ -213,8 +216,8 @@ void Output::openStream(int fd) {
     file_ = stdout;
   } else {
     const int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 3);
-    file_ = copy < 0 ? nullptr : ::fdopen(copy, "wb");
-    if (!file_) fail();
+    if (copy < 0) fail();
+    adopt(copy, "wb");
   }
   widenPipe();
 }
@@ -238,13 +241,7 @@ void Output::openReplacement(const std::string& name, bool exists, unsigned mode
     fail();
   }
   if (exists) (void)::fchmod(fd, mode);
-  file_ = ::fdopen(fd, "wb");
-  if (!file_) {
-    int err = errno;
-    ::close(fd);
-    errno = err;
-    fail();
-  }
+  adopt(fd, "wb");
 }
 
 // Nothing can stand beside the file, so the rendering waits in the temporary
@@ -261,13 +258,7 @@ void Output::openInPlace(const std::string& name) {
     temporary_.clear();
     fail();
   }
-  file_ = ::fdopen(fd, "w+b");
-  if (!file_) {
-    int err = errno;
-    ::close(fd);
-    errno = err;
-    fail();
-  }
+  adopt(fd, "w+b");
 }
 
 Output::~Output() {

@@ -526,37 +526,57 @@ TEST_F(ProgramFiles, FileSizeLimitLeavesNoPartialFile) {
   EXPECT_EQ(info.st_mode & 0777, 0640u);
 }
 
-// A signal while the output is being written leaves no file behind.
+// A signal while the output is being written leaves no file behind: every
+// signal whose default action ends the program removes the temporary file
+// first, and the program still ends by that signal.
 TEST_F(ProgramFiles, SignalLeavesNoPartialFile) {
+  std::vector<int> signals = {SIGTERM, SIGHUP,    SIGINT,  SIGQUIT, SIGUSR1,  SIGUSR2, SIGALRM,
+                              SIGPIPE, SIGVTALRM, SIGPROF, SIGXCPU, SIGRTMIN, SIGRTMAX};
+#ifdef SIGPOLL
+  signals.push_back(SIGPOLL);
+#endif
+#ifdef SIGPWR
+  signals.push_back(SIGPWR);
+#endif
+  const std::string out = path("talk.out");
+  const std::string listing = fixture("conversation.prn");
   for (std::string format : {"--html", "--pdf"}) {
-    SCOPED_TRACE(format);
-    int input[2];
-    ASSERT_EQ(::pipe(input), 0);
-    const std::string out = path("talk.out");
-    pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      ::dup2(input[0], 0);
+    for (int signal : signals) {
+      SCOPED_TRACE(format + " " + strsignal(signal));
+      int input[2];
+      ASSERT_EQ(::pipe(input), 0);
+      pid_t pid = ::fork();
+      ASSERT_GE(pid, 0);
+      if (pid == 0) {
+        // Whatever the test was started with, the program starts with the
+        // default actions, and no core file is left of SIGQUIT or SIGXCPU.
+        for (int number : signals) std::signal(number, SIG_DFL);
+        sigset_t none;
+        sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
+        rlimit noCore{0, 0};
+        ::setrlimit(RLIMIT_CORE, &noCore);
+        ::dup2(input[0], 0);
+        ::close(input[0]);
+        ::close(input[1]);
+        execl(PONDER_LISTING_BINARY, PONDER_LISTING_BINARY, format.c_str(), "-o", out.c_str(),
+              nullptr);
+        _exit(127);
+      }
       ::close(input[0]);
+      ASSERT_EQ(::write(input[1], listing.data(), listing.size()),
+                static_cast<ssize_t>(listing.size()));
+      // The program is at work once its temporary file is there.
+      for (int i = 0; i < 1000 && names().empty(); ++i) ::usleep(10000);
+      ASSERT_EQ(names().size(), 1u);
+      EXPECT_NE(names()[0], "talk.out");
+      ::kill(pid, signal);
+      int status = 0;
+      ::waitpid(pid, &status, 0);
       ::close(input[1]);
-      execl(PONDER_LISTING_BINARY, PONDER_LISTING_BINARY, format.c_str(), "-o", out.c_str(),
-            nullptr);
-      _exit(127);
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+      EXPECT_EQ(names(), std::vector<std::string>{});
     }
-    ::close(input[0]);
-    const std::string listing = fixture("conversation.prn");
-    ASSERT_EQ(::write(input[1], listing.data(), listing.size()),
-              static_cast<ssize_t>(listing.size()));
-    // The program is at work once its temporary file is there.
-    for (int i = 0; i < 1000 && names().empty(); ++i) ::usleep(10000);
-    ASSERT_EQ(names().size(), 1u);
-    EXPECT_NE(names()[0], "talk.out");
-    ::kill(pid, SIGTERM);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    ::close(input[1]);
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
-    EXPECT_EQ(names(), std::vector<std::string>{});
   }
 }
 
@@ -732,57 +752,6 @@ TEST_F(ProgramFiles, StandardStreamNamesAreWrittenInPlace) {
     } else {
       EXPECT_TRUE(written.starts_with(c.start)) << written.substr(0, 40);
       EXPECT_TRUE(written.ends_with(c.end));
-    }
-  }
-}
-
-// Every signal whose default action ends the program removes the temporary
-// file first, and the program still ends by that signal.
-TEST_F(ProgramFiles, EveryEndingSignalLeavesNoPartialFile) {
-  std::vector<int> signals = {SIGHUP,  SIGINT,    SIGQUIT, SIGUSR1, SIGUSR2,  SIGALRM,
-                              SIGPIPE, SIGVTALRM, SIGPROF, SIGXCPU, SIGRTMIN, SIGRTMAX};
-#ifdef SIGPOLL
-  signals.push_back(SIGPOLL);
-#endif
-#ifdef SIGPWR
-  signals.push_back(SIGPWR);
-#endif
-  const std::string out = path("talk.out");
-  const std::string listing = fixture("conversation.prn");
-  for (std::string format : {"--html", "--pdf"}) {
-    for (int signal : signals) {
-      SCOPED_TRACE(format + " " + strsignal(signal));
-      int input[2];
-      ASSERT_EQ(::pipe(input), 0);
-      pid_t pid = ::fork();
-      ASSERT_GE(pid, 0);
-      if (pid == 0) {
-        // Whatever the test was started with, the program starts with the
-        // default actions, and no core file is left of SIGQUIT or SIGXCPU.
-        for (int number : signals) std::signal(number, SIG_DFL);
-        sigset_t none;
-        sigemptyset(&none);
-        ::sigprocmask(SIG_SETMASK, &none, nullptr);
-        rlimit noCore{0, 0};
-        ::setrlimit(RLIMIT_CORE, &noCore);
-        ::dup2(input[0], 0);
-        ::close(input[0]);
-        ::close(input[1]);
-        execl(PONDER_LISTING_BINARY, PONDER_LISTING_BINARY, format.c_str(), "-o", out.c_str(),
-              nullptr);
-        _exit(127);
-      }
-      ::close(input[0]);
-      ASSERT_EQ(::write(input[1], listing.data(), listing.size()),
-                static_cast<ssize_t>(listing.size()));
-      for (int i = 0; i < 1000 && names().empty(); ++i) ::usleep(10000);
-      EXPECT_EQ(names().size(), 1u);
-      ::kill(pid, signal);
-      int status = 0;
-      ::waitpid(pid, &status, 0);
-      ::close(input[1]);
-      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
-      EXPECT_EQ(names(), std::vector<std::string>{});
     }
   }
 }
