@@ -121,17 +121,6 @@ int standardStream(const std::string& name) {
   return -1;
 }
 
-// Where the file named `name` really is: through a symbolic link to its
-// target, so that the link stays a link.
-std::string resolved(const std::string& name) {
-  struct stat link {};
-  char buffer[PATH_MAX + 1];
-  if (::lstat(name.c_str(), &link) == 0 && S_ISLNK(link.st_mode) &&
-      ::realpath(name.c_str(), buffer) != nullptr)
-    return buffer;
-  return name;
-}
-
 std::string directoryOf(const std::string& path) {
   auto slash = path.find_last_of('/');
   if (slash == std::string::npos) return ".";
@@ -141,6 +130,23 @@ std::string directoryOf(const std::string& path) {
 std::string baseOf(const std::string& path) {
   auto slash = path.find_last_of('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Where the file named `name` really is: through symbolic links to their
+// target, so that a link stays a link, also one to a file not yet there.
+std::string resolved(const std::string& name) {
+  std::string path = name;
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat link {};
+    if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return path;
+    char buffer[PATH_MAX + 1];
+    if (::realpath(path.c_str(), buffer) != nullptr) return buffer;
+    ssize_t n = ::readlink(path.c_str(), buffer, PATH_MAX);
+    if (n <= 0) return path;
+    std::string to(buffer, static_cast<std::size_t>(n));
+    path = to.front() == '/' ? to : directoryOf(path) + "/" + to;
+  }
+  return path;
 }
 
 // A pattern for mkostemp in `folder`, hidden and named after `base`, that
@@ -226,7 +232,7 @@ void Output::openStream(int fd) {
 // new file is readable by its owner alone, as ponder's own is; one that is
 // replaced keeps its permissions.
 void Output::openReplacement(const std::string& name, bool exists, unsigned mode) {
-  target_ = exists ? resolved(name) : name;
+  target_ = resolved(name);
   temporary_ = temporaryPattern(directoryOf(target_), baseOf(target_));
   int fd = makeTemporary(temporary_);
   if (fd < 0) {

@@ -673,11 +673,15 @@ TEST_F(ProgramFiles, FileWrittenInPlaceIsKeptOnFailure) {
                                         " --regid=" + std::to_string(nobody->pw_gid) +
                                         " --clear-groups "
                                   : "";
+  const std::string listing = fixturePath("conversation.prn");
+  if (root && runShell(asUser + listingCommand("--version") + " && " + asUser + "test -r " +
+                       shellQuoted(listing))
+                      .status != 0)
+    GTEST_SKIP() << "nobody cannot run the program or read its fixture here";
   const std::string out = path("out");
   const std::string temporary = path("tmp");
   std::filesystem::create_directory(temporary);
   std::filesystem::permissions(temporary, std::filesystem::perms::all);
-  const std::string listing = fixturePath("conversation.prn");
   struct Case {
     std::string format;
     std::string file;
@@ -754,6 +758,24 @@ TEST_F(ProgramFiles, StandardStreamNamesAreWrittenInPlace) {
       EXPECT_TRUE(written.ends_with(c.end));
     }
   }
+}
+
+// A link named as the output stays a link: the file it leads to is
+// replaced, or made when it is not there yet.
+TEST_F(ProgramFiles, LinksStayLinks) {
+  const std::string text = fixture("conversation.txt");
+  std::filesystem::create_directory(path("d"));
+  std::ofstream(path("d/old.txt")) << "old\n";
+  std::filesystem::create_symlink("d/old.txt", path("to-old"));
+  std::filesystem::create_symlink("d/new.txt", path("to-new"));
+  for (const char* link : {"to-old", "to-new"}) {
+    SCOPED_TRACE(link);
+    ProgramRun run = runListing({"-o", path(link), fixturePath("conversation.prn")});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(std::filesystem::is_symlink(path(link)));
+    EXPECT_EQ(readFile(path(link)), text);
+  }
+  EXPECT_EQ(names(), (std::vector<std::string>{"d", "to-new", "to-old"}));
 }
 
 // Any name the folder takes is taken: the temporary name beside it is
