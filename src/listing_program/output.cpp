@@ -121,17 +121,6 @@ int standardStream(const std::string& name) {
   return -1;
 }
 
-// Where the file named `name` really is: through a symbolic link to its
-// target, so that the link stays a link.
-std::string resolved(const std::string& name) {
-  struct stat link {};
-  char buffer[PATH_MAX + 1];
-  if (::lstat(name.c_str(), &link) == 0 && S_ISLNK(link.st_mode) &&
-      ::realpath(name.c_str(), buffer) != nullptr)
-    return buffer;
-  return name;
-}
-
 std::string directoryOf(const std::string& path) {
   auto slash = path.find_last_of('/');
   if (slash == std::string::npos) return ".";
@@ -141,6 +130,23 @@ std::string directoryOf(const std::string& path) {
 std::string baseOf(const std::string& path) {
   auto slash = path.find_last_of('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Where the file named `name` really is: through symbolic links to their
+// target, so that a link stays a link, also one to a file not yet there.
+std::string resolved(const std::string& name) {
+  std::string path = name;
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat link {};
+    if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return path;
+    char buffer[PATH_MAX + 1];
+    if (::realpath(path.c_str(), buffer) != nullptr) return buffer;
+    ssize_t n = ::readlink(path.c_str(), buffer, PATH_MAX);
+    if (n <= 0) return path;
+    std::string to(buffer, static_cast<std::size_t>(n));
+    path = to.front() == '/' ? to : directoryOf(path) + "/" + to;
+  }
+  return path;
 }
 
 // A pattern for mkostemp in `folder`, hidden and named after `base`, that
@@ -178,25 +184,28 @@ Output::Output(const std::string& name) : name_(name) {
     openStream(stream);
     return;
   }
-  int fd = -1;
   struct stat existing {};
   const bool exists = ::stat(name.c_str(), &existing) == 0;
   // A name that cannot be there (too long, under a file) is told at once.
   if (!exists && errno != ENOENT) fail();
   if (exists && !S_ISREG(existing.st_mode)) {
     // A device or a pipe is written as it is: there is nothing to replace.
-    fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) fail();
-    file_ = ::fdopen(fd, "wb");
+    adopt(fd, "wb");
   } else {
     openReplacement(name, exists, existing.st_mode & 0777);
   }
-  if (!file_) {
-    int err = errno;
-    if (fd >= 0) ::close(fd);
-    errno = err;
-    fail();
-  }
+}
+
+// The stream of `fd`, which is closed when there can be none.
+void Output::adopt(int fd, const char* mode) {
+  file_ = ::fdopen(fd, mode);
+  if (file_) return;
+  int err = errno;
+  ::close(fd);
+  errno = err;
+  fail();
 }
 
 // Written where the stream stands, after what came before it. A stream that
@@ -213,8 +222,8 @@ void Output::openStream(int fd) {
     file_ = stdout;
   } else {
     const int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 3);
-    file_ = copy < 0 ? nullptr : ::fdopen(copy, "wb");
-    if (!file_) fail();
+    if (copy < 0) fail();
+    adopt(copy, "wb");
   }
   widenPipe();
 }
@@ -223,7 +232,7 @@ void Output::openStream(int fd) {
 // new file is readable by its owner alone, as ponder's own is; one that is
 // replaced keeps its permissions.
 void Output::openReplacement(const std::string& name, bool exists, unsigned mode) {
-  target_ = exists ? resolved(name) : name;
+  target_ = resolved(name);
   temporary_ = temporaryPattern(directoryOf(target_), baseOf(target_));
   int fd = makeTemporary(temporary_);
   if (fd < 0) {
@@ -238,13 +247,7 @@ void Output::openReplacement(const std::string& name, bool exists, unsigned mode
     fail();
   }
   if (exists) (void)::fchmod(fd, mode);
-  file_ = ::fdopen(fd, "wb");
-  if (!file_) {
-    int err = errno;
-    ::close(fd);
-    errno = err;
-    fail();
-  }
+  adopt(fd, "wb");
 }
 
 // Nothing can stand beside the file, so the rendering waits in the temporary
@@ -261,13 +264,7 @@ void Output::openInPlace(const std::string& name) {
     temporary_.clear();
     fail();
   }
-  file_ = ::fdopen(fd, "w+b");
-  if (!file_) {
-    int err = errno;
-    ::close(fd);
-    errno = err;
-    fail();
-  }
+  adopt(fd, "w+b");
 }
 
 Output::~Output() {

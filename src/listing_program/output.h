@@ -51,6 +51,7 @@ class Output {
   void openStream(int fd);
   void openReplacement(const std::string& name, bool exists, unsigned mode);
   void openInPlace(const std::string& name);
+  void adopt(int fd, const char* mode);
   void flush();
   void copyInPlace();
   void widenPipe();

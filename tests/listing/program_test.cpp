@@ -507,37 +507,57 @@ TEST_F(ProgramFiles, FileSizeLimitLeavesNoPartialFile) {
   EXPECT_EQ(info.st_mode & 0777, 0640u);
 }
 
-// A signal while the output is being written leaves no file behind.
+// A signal while the output is being written leaves no file behind: every
+// signal whose default action ends the program removes the temporary file
+// first, and the program still ends by that signal.
 TEST_F(ProgramFiles, SignalLeavesNoPartialFile) {
+  std::vector<int> signals = {SIGTERM, SIGHUP,    SIGINT,  SIGQUIT, SIGUSR1,  SIGUSR2, SIGALRM,
+                              SIGPIPE, SIGVTALRM, SIGPROF, SIGXCPU, SIGRTMIN, SIGRTMAX};
+#ifdef SIGPOLL
+  signals.push_back(SIGPOLL);
+#endif
+#ifdef SIGPWR
+  signals.push_back(SIGPWR);
+#endif
+  const std::string out = path("talk.out");
+  const std::string listing = fixture("conversation.prn");
   for (std::string format : {"--html", "--pdf"}) {
-    SCOPED_TRACE(format);
-    int input[2];
-    ASSERT_EQ(::pipe(input), 0);
-    const std::string out = path("talk.out");
-    pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      ::dup2(input[0], 0);
+    for (int signal : signals) {
+      SCOPED_TRACE(format + " " + strsignal(signal));
+      int input[2];
+      ASSERT_EQ(::pipe(input), 0);
+      pid_t pid = ::fork();
+      ASSERT_GE(pid, 0);
+      if (pid == 0) {
+        // Whatever the test was started with, the program starts with the
+        // default actions, and no core file is left of SIGQUIT or SIGXCPU.
+        for (int number : signals) std::signal(number, SIG_DFL);
+        sigset_t none;
+        sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
+        rlimit noCore{0, 0};
+        ::setrlimit(RLIMIT_CORE, &noCore);
+        ::dup2(input[0], 0);
+        ::close(input[0]);
+        ::close(input[1]);
+        execl(PONDER_LISTING_BINARY, PONDER_LISTING_BINARY, format.c_str(), "-o", out.c_str(),
+              nullptr);
+        _exit(127);
+      }
       ::close(input[0]);
+      ASSERT_EQ(::write(input[1], listing.data(), listing.size()),
+                static_cast<ssize_t>(listing.size()));
+      // The program is at work once its temporary file is there.
+      for (int i = 0; i < 1000 && names().empty(); ++i) ::usleep(10000);
+      ASSERT_EQ(names().size(), 1u);
+      EXPECT_NE(names()[0], "talk.out");
+      ::kill(pid, signal);
+      int status = 0;
+      ::waitpid(pid, &status, 0);
       ::close(input[1]);
-      execl(PONDER_LISTING_BINARY, PONDER_LISTING_BINARY, format.c_str(), "-o", out.c_str(),
-            nullptr);
-      _exit(127);
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+      EXPECT_EQ(names(), std::vector<std::string>{});
     }
-    ::close(input[0]);
-    const std::string listing = fixture("conversation.prn");
-    ASSERT_EQ(::write(input[1], listing.data(), listing.size()),
-              static_cast<ssize_t>(listing.size()));
-    // The program is at work once its temporary file is there.
-    for (int i = 0; i < 1000 && names().empty(); ++i) ::usleep(10000);
-    ASSERT_EQ(names().size(), 1u);
-    EXPECT_NE(names()[0], "talk.out");
-    ::kill(pid, SIGTERM);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    ::close(input[1]);
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
-    EXPECT_EQ(names(), std::vector<std::string>{});
   }
 }
 
@@ -634,11 +654,15 @@ TEST_F(ProgramFiles, FileWrittenInPlaceIsKeptOnFailure) {
                                         " --regid=" + std::to_string(nobody->pw_gid) +
                                         " --clear-groups "
                                   : "";
+  const std::string listing = fixturePath("conversation.prn");
+  if (root && runShell(asUser + listingCommand("--version") + " && " + asUser + "test -r " +
+                       shellQuoted(listing))
+                      .status != 0)
+    GTEST_SKIP() << "nobody cannot run the program or read its fixture here";
   const std::string out = path("out");
   const std::string temporary = path("tmp");
   std::filesystem::create_directory(temporary);
   std::filesystem::permissions(temporary, std::filesystem::perms::all);
-  const std::string listing = fixturePath("conversation.prn");
   struct Case {
     std::string format;
     std::string file;
@@ -717,55 +741,22 @@ TEST_F(ProgramFiles, StandardStreamNamesAreWrittenInPlace) {
   }
 }
 
-// Every signal whose default action ends the program removes the temporary
-// file first, and the program still ends by that signal.
-TEST_F(ProgramFiles, EveryEndingSignalLeavesNoPartialFile) {
-  std::vector<int> signals = {SIGHUP,  SIGINT,    SIGQUIT, SIGUSR1, SIGUSR2,  SIGALRM,
-                              SIGPIPE, SIGVTALRM, SIGPROF, SIGXCPU, SIGRTMIN, SIGRTMAX};
-#ifdef SIGPOLL
-  signals.push_back(SIGPOLL);
-#endif
-#ifdef SIGPWR
-  signals.push_back(SIGPWR);
-#endif
-  const std::string out = path("talk.out");
-  const std::string listing = fixture("conversation.prn");
-  for (std::string format : {"--html", "--pdf"}) {
-    for (int signal : signals) {
-      SCOPED_TRACE(format + " " + strsignal(signal));
-      int input[2];
-      ASSERT_EQ(::pipe(input), 0);
-      pid_t pid = ::fork();
-      ASSERT_GE(pid, 0);
-      if (pid == 0) {
-        // Whatever the test was started with, the program starts with the
-        // default actions, and no core file is left of SIGQUIT or SIGXCPU.
-        for (int number : signals) std::signal(number, SIG_DFL);
-        sigset_t none;
-        sigemptyset(&none);
-        ::sigprocmask(SIG_SETMASK, &none, nullptr);
-        rlimit noCore{0, 0};
-        ::setrlimit(RLIMIT_CORE, &noCore);
-        ::dup2(input[0], 0);
-        ::close(input[0]);
-        ::close(input[1]);
-        execl(PONDER_LISTING_BINARY, PONDER_LISTING_BINARY, format.c_str(), "-o", out.c_str(),
-              nullptr);
-        _exit(127);
-      }
-      ::close(input[0]);
-      ASSERT_EQ(::write(input[1], listing.data(), listing.size()),
-                static_cast<ssize_t>(listing.size()));
-      for (int i = 0; i < 1000 && names().empty(); ++i) ::usleep(10000);
-      EXPECT_EQ(names().size(), 1u);
-      ::kill(pid, signal);
-      int status = 0;
-      ::waitpid(pid, &status, 0);
-      ::close(input[1]);
-      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
-      EXPECT_EQ(names(), std::vector<std::string>{});
-    }
+// A link named as the output stays a link: the file it leads to is
+// replaced, or made when it is not there yet.
+TEST_F(ProgramFiles, LinksStayLinks) {
+  const std::string text = fixture("conversation.txt");
+  std::filesystem::create_directory(path("d"));
+  std::ofstream(path("d/old.txt")) << "old\n";
+  std::filesystem::create_symlink("d/old.txt", path("to-old"));
+  std::filesystem::create_symlink("d/new.txt", path("to-new"));
+  for (const char* link : {"to-old", "to-new"}) {
+    SCOPED_TRACE(link);
+    ProgramRun run = runListing({"-o", path(link), fixturePath("conversation.prn")});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(std::filesystem::is_symlink(path(link)));
+    EXPECT_EQ(readFile(path(link)), text);
   }
+  EXPECT_EQ(names(), (std::vector<std::string>{"d", "to-new", "to-old"}));
 }
 
 // Any name the folder takes is taken: the temporary name beside it is
