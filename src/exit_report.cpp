@@ -3,45 +3,25 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string_view>
+
+#include "hosts/posix/program_files.h"
 
 namespace ponder {
 namespace {
 
 constexpr std::string_view kReader = "ponder-listing";
 
-bool executableFile(const std::string& path, struct stat& info) {
-  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-         ::access(path.c_str(), X_OK) == 0;
-}
-
-// The first ponder-listing on PATH, or "".
-std::string readerOnPath() {
-  const char* path = std::getenv("PATH");
-  if (path == nullptr) return "";
-  std::string_view rest = path;
-  while (true) {
-    std::size_t colon = rest.find(':');
-    std::string folder(rest.substr(0, colon));
-    if (folder.empty()) folder = ".";
-    std::string candidate = folder + "/" + std::string(kReader);
-    struct stat info {};
-    if (executableFile(candidate, info)) return candidate;
-    if (colon == std::string_view::npos) return "";
-    rest.remove_prefix(colon + 1);
-  }
-}
-
-// The ponder-listing in the running program's folder, or "".
-std::string readerBeside() {
-  std::error_code error;
-  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) return "";
-  std::string candidate = (self.parent_path() / kReader).string();
+// The ponder-listing in `folder`, or "".
+std::string readerIn(const std::string& folder) {
+  if (folder.empty()) return "";
+  std::string candidate = folder + "/" + std::string(kReader);
   struct stat info {};
-  return executableFile(candidate, info) ? candidate : "";
+  return ::stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+                 ::access(candidate.c_str(), X_OK) == 0
+             ? candidate
+             : "";
 }
 
 bool sameFile(const std::string& a, const std::string& b) {
@@ -81,9 +61,9 @@ std::string pathArgument(const std::string& path) {
 
 }  // namespace
 
-std::string listingReaderCommand() {
-  const std::string beside = readerBeside();
-  const std::string onPath = readerOnPath();
+std::string listingReaderCommand(const std::string& ownFolder) {
+  const std::string beside = readerIn(ownFolder);
+  const std::string onPath = findOnPath(std::string(kReader));
   if (!onPath.empty() && (beside.empty() || sameFile(onPath, beside))) return std::string(kReader);
   if (!beside.empty()) return quotedForShell(shownPath(beside));
   return std::string(kReader);
@@ -108,10 +88,11 @@ std::vector<std::string> listingExitLines(const ListingReport& report, const std
   return lines;
 }
 
-std::string listingExitText(const ListingReport& report) {
+std::string listingExitText(const ListingReport& report, const std::string& ownFolder) {
   // The reader is looked for only when the lines name it.
-  const std::string reader =
-      report.received && report.regularFile && !report.command ? listingReaderCommand() : "";
+  const std::string reader = report.received && report.regularFile && !report.command
+                                 ? listingReaderCommand(ownFolder)
+                                 : "";
   std::string text;
   for (const std::string& line : listingExitLines(report, reader)) text += "ponder: " + line + "\n";
   return text;

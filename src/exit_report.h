@@ -15,13 +15,13 @@ std::vector<std::string> listingExitLines(const ListingReport& report, const std
 
 // Those lines as one text, each as "ponder: ..." with its line end, with the
 // reader found by listingReaderCommand when a line names it.
-std::string listingExitText(const ListingReport& report);
+std::string listingExitText(const ListingReport& report, const std::string& ownFolder);
 
 // The command that reads a listing where the user stands: "ponder-listing"
-// when the one found on PATH is the one beside the running program (or there
-// is none beside it), else the path of the one beside (relative to the
+// when the one found on PATH is the one in `ownFolder`, the running
+// program's (or there is none there), else the path of the one beside (relative to the
 // working directory when it lies inside it), quoted for the shell where
 // needed. Nothing is run to find out.
-std::string listingReaderCommand();
+std::string listingReaderCommand(const std::string& ownFolder);
 
 }  // namespace ponder

@@ -15,6 +15,7 @@
 #include "conversation/options.h"
 #include "exit_report.h"
 #include "hosts/plain/plain_platform.h"
+#include "hosts/posix/program_files.h"
 #include "hosts/posix/standard_descriptors.h"
 #include "hosts/posix/standard_error.h"
 #include "hosts/terminal/terminal_platform.h"
@@ -122,6 +123,9 @@ int main(int argc, char** argv) {
   // number and be taken for the keyboard or the screen.
   const ponder::StandardDescriptors closed = ponder::openClosedStandardDescriptors();
   Options options = parseOptions(argc, argv);
+  // Where the listing reader is looked for at the end, found while the
+  // working directory and PATH are as they were at the start.
+  const std::string ownFolder = ponder::ownFolder(argc > 0 ? argv[0] : nullptr);
   if (closed.outputClosed) {
     std::fputs("ponder: the output has closed\n", stderr);
     return 1;
@@ -132,7 +136,9 @@ int main(int argc, char** argv) {
   {
     std::unique_ptr<ponder::Platform> platform;
     try {
-      auto lastWords = [&listing] { return ponder::listingExitText(listing); };
+      auto lastWords = [&listing, &ownFolder] {
+        return ponder::listingExitText(listing, ownFolder);
+      };
       if (ponder::plainModeChosen(options.plain, std::getenv("TERM"), isatty(STDIN_FILENO) != 0,
                                   isatty(STDOUT_FILENO) != 0))
         platform = std::make_unique<ponder::PlainPlatform>(options.printer, listing, lastWords);
@@ -154,6 +160,6 @@ int main(int argc, char** argv) {
     }
   }  // the terminal is restored and the listing closed here, before any message is written
   if (!message.empty()) std::fprintf(stderr, "ponder: %s\n", message.c_str());
-  ponder::sayOnStandardError(ponder::listingExitText(listing), kSayingSeconds);
+  ponder::sayOnStandardError(ponder::listingExitText(listing, ownFolder), kSayingSeconds);
   return status;
 }

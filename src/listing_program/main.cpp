@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "hosts/posix/program_files.h"
 #include "hosts/posix/standard_descriptors.h"
 #include "listing/blank_pages.h"
 #include "listing/html_renderer.h"
@@ -30,49 +31,17 @@ namespace {
 
 using namespace ponder::listing;
 
-// The program file that `name` started, found as the shell found it: a name
-// with a slash as it stands, any other along PATH.
-std::string startedFile(const std::string& name) {
-  if (name.find('/') != std::string::npos) return name;
-  const char* path = std::getenv("PATH");
-  std::string_view folders = path != nullptr ? path : "";
-  for (std::size_t start = 0; start <= folders.size();) {
-    std::size_t end = std::min(folders.find(':', start), folders.size());
-    std::string folder(folders.substr(start, end - start));
-    std::string candidate = (folder.empty() ? "." : folder) + "/" + name;
-    struct stat info {};
-    if (::stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-        ::access(candidate.c_str(), X_OK) == 0)
-      return candidate;
-    start = end + 1;
-  }
-  return name;
-}
-
-// The folder this program's file is in, its links followed: the system's own
-// answer where /proc gives it, otherwise from the name it was started by.
-std::string ownFolder(const char* argv0) {
-  char buffer[PATH_MAX + 1];
-  ssize_t n = ::readlink("/proc/self/exe", buffer, PATH_MAX);
-  std::string self;
-  if (n > 0) {
-    self.assign(buffer, static_cast<std::size_t>(n));
-  } else {
-    self = startedFile(argv0 != nullptr ? argv0 : "ponder-listing");
-    if (::realpath(self.c_str(), buffer) != nullptr) self = buffer;
-  }
-  auto slash = self.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : self.substr(0, slash);
-}
-
 // Hands the whole command line to the PDF writer: beside this program in the
 // build tree, or where the install rules put it relative to this program. The
 // message names the file that failed: one that is there and will not run
 // before one that is not there at all.
 [[noreturn]] void runPdfWriter(char** argv) {
-  const std::string folder = ownFolder(argv[0]);
-  const std::string installed = folder + "/" PONDER_LISTING_PDF_FROM_BIN;
+  // Unknown, it is taken to be the working directory.
+  const std::string found = ponder::ownFolder(argv[0]);
+  const std::string folder = found.empty() ? std::string(".") : found;
+  // Built by appending: GCC 12 warns wrongly about a chain of + here.
+  std::string installed = folder;
+  installed += "/" PONDER_LISTING_PDF_FROM_BIN;
   std::string failed = installed;
   int err = ENOENT;
   for (const std::string& path : {folder + "/ponder-listing-pdf", installed}) {

@@ -1,0 +1,46 @@
+#include "hosts/posix/program_files.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <string_view>
+
+namespace ponder {
+
+std::string findOnPath(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::string_view folders = path != nullptr ? path : "";
+  for (std::size_t start = 0; start <= folders.size();) {
+    std::size_t end = std::min(folders.find(':', start), folders.size());
+    std::string folder(folders.substr(start, end - start));
+    std::string candidate = (folder.empty() ? "." : folder) + "/" + name;
+    struct stat info {};
+    if (::stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+        ::access(candidate.c_str(), X_OK) == 0)
+      return candidate;
+    start = end + 1;
+  }
+  return "";
+}
+
+std::string ownFolder(const char* argv0) {
+  char buffer[PATH_MAX + 1];
+  std::string self;
+  if (ssize_t n = ::readlink("/proc/self/exe", buffer, PATH_MAX); n > 0) {
+    self.assign(buffer, static_cast<std::size_t>(n));
+  } else if (argv0 != nullptr && *argv0 != '\0') {
+    // A name with a slash as it stands, any other along PATH.
+    std::string started = std::string_view(argv0).find('/') != std::string_view::npos
+                              ? std::string(argv0)
+                              : findOnPath(argv0);
+    if (started.empty() || ::realpath(started.c_str(), buffer) == nullptr) return "";
+    self = buffer;
+  }
+  auto slash = self.find_last_of('/');
+  if (slash == std::string::npos) return "";
+  return slash == 0 ? "/" : self.substr(0, slash);
+}
+
+}  // namespace ponder

@@ -1,0 +1,65 @@
+// Program files found as the shell finds them.
+
+#include "hosts/posix/program_files.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include "scratch_test.h"
+
+namespace ponder {
+namespace {
+
+class PathSearch : public test::ScratchTest {
+ protected:
+  void TearDown() override {
+    if (saved_) setenv("PATH", saved_->c_str(), 1);
+    ScratchTest::TearDown();
+  }
+  void usePath(const std::string& path) {
+    if (const char* old = std::getenv("PATH"); old != nullptr && !saved_) saved_ = old;
+    setenv("PATH", path.c_str(), 1);
+  }
+  void file(const std::filesystem::path& path, std::filesystem::perms perms) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path) << "#!/bin/sh\n";
+    std::filesystem::permissions(path, perms);
+  }
+
+ private:
+  std::optional<std::string> saved_;
+};
+
+TEST_F(PathSearch, TheFirstExecutableFileAlongPathIsFound) {
+  using std::filesystem::perms;
+  file(dir / "a" / "tool", perms::owner_read);              // not executable
+  std::filesystem::create_directories(dir / "b" / "tool");  // a folder
+  file(dir / "c" / "tool", perms::owner_all);
+  file(dir / "d" / "tool", perms::owner_all);
+  const std::string a = (dir / "a").string(), b = (dir / "b").string(), c = (dir / "c").string(),
+                    d = (dir / "d").string();
+  usePath(a + ":" + b + ":" + c + ":" + d);
+  EXPECT_EQ(findOnPath("tool"), c + "/tool");
+  usePath(a + ":" + b);
+  EXPECT_EQ(findOnPath("tool"), "");
+  // An empty entry is the working directory.
+  std::filesystem::path here = std::filesystem::current_path();
+  std::filesystem::current_path(dir / "d");
+  usePath(a + "::" + b);
+  EXPECT_EQ(findOnPath("tool"), "./tool");
+  std::filesystem::current_path(here);
+}
+
+TEST_F(PathSearch, OwnFolderIsFoundWithOrWithoutProc) {
+  if (!std::filesystem::exists("/proc/self/exe")) GTEST_SKIP() << "no /proc here to compare with";
+  const std::string expected = std::filesystem::canonical("/proc/self/exe").parent_path().string();
+  EXPECT_EQ(ownFolder(nullptr), expected);
+}
+
+}  // namespace
+}  // namespace ponder
