@@ -95,6 +95,12 @@ sed '1,/^Copyright/d' "$srcdir/LICENSE" | sed '/./,$!d' | cmp -s - "$stage/licen
   fail "the packaged program does not give its version"
 [ "$("$stage/extracted/usr/bin/ponder-listing" --version | head -n 1)" = \
   "ponder-listing $(field Version)" ] || fail "the packaged ponder-listing does not give its version"
+# Both programs' --help send fault reports to the Maintainer's address.
+address=$(echo "$maintainer" | sed 's/.*<\(.*\)>$/\1/')
+for program in ponder ponder-listing; do
+  [ "$("$stage/extracted/usr/bin/$program" --help | tail -n 1)" = "Report bugs to: $address" ] ||
+    fail "$program --help does not end with the Maintainer's address, $address"
+done
 # --pdf runs the PDF writer the package holds, found from ponder-listing itself.
 printf 'x\r\n' | "$stage/extracted/usr/bin/ponder-listing" --pdf -o "$stage/x.pdf" &&
   [ "$(head -c 5 "$stage/x.pdf")" = "%PDF-" ] || fail "the packaged ponder-listing --pdf fails"
