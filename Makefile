@@ -15,18 +15,19 @@ WEB_BUILD  ?= build-web
 WEB_PORT   ?= 8000
 
 # What the two programs need to build; what the tests, fuzzers and benchmarks
-# add; what the package adds (dpkg-shlibdeps, and `file`, by which CPack tells
-# programs from other files) and what checking it adds (Debian's own checker);
-# and what the web edition adds (the compiler, the JavaScript parser its
-# optimizer needs, the two browsers its tests run in, and Python, which draws
-# the page's icons; installed without the recommended extras).
+# add; what the package adds (Debian's own tools, which build it from debian/)
+# and what checking it adds (Debian's checker, and mandoc for the manual
+# pages); and what the web edition adds (the compiler, the JavaScript parser
+# its optimizer needs, the two browsers its tests run in, Python, which draws
+# the page's icons, and npm, which installs the browser drivers; installed
+# without the recommended extras). tools/deps.sh says what each one is.
 PACKAGES      := cmake make g++ pkg-config libncurses-dev \
                  libcairo2-dev libfontconfig-dev fonts-dejavu-core
 TEST_PACKAGES := clang libclang-rt-14-dev googletest libgtest-dev libgmock-dev \
                  libbenchmark-dev libvterm-dev poppler-utils
-PACKAGE_PACKAGES := dpkg-dev file
-PACKAGE_CHECK_PACKAGES := lintian
-WEB_PACKAGES  := emscripten node-acorn chromium firefox-esr python3
+PACKAGE_PACKAGES := dpkg-dev debhelper
+PACKAGE_CHECK_PACKAGES := lintian mandoc
+WEB_PACKAGES  := emscripten node-acorn chromium firefox-esr python3 cmd:npm
 # emscripten's optimizer finds Debian's Node modules (acorn) here. The system
 # libraries come prebuilt in Debian's read-only cache; WEB_OWN_CACHE=1 builds
 # them into the build tree instead (a few minutes on two cores, once).
@@ -43,40 +44,27 @@ CONFIGURE := cmake -S . -B $(BUILD) -DCMAKE_CXX_COMPILER=g++ -DPONDER_WERROR=ON
 
 all: build
 
-# $(call install-missing,PACKAGES,WHAT,APT-FLAGS,EXTRA-TEST): installs the
-# packages not yet installed (as root), or prints the apt-get line to run.
+# $(call install-missing,PACKAGES,WHAT,APT-FLAGS): installs the packages not
+# yet installed where it can (root, apt-get), or else names them and goes on.
+# The make that `make test` runs again inside has checked already.
 define install-missing
-@missing=""; installed=" $$(dpkg-query -W -f='$${Package}:$${Status} ' $(1) 2>/dev/null) "; \
-for p in $(1); do \
-  case "$$installed" in *" $$p:install ok installed "*) ;; *) missing="$$missing $$p";; esac; \
-done; \
-$(4) \
-if [ -n "$$missing" ]; then \
-  if [ "$$(id -u)" = 0 ]; then \
-    echo "Installing for $(2):$$missing"; \
-    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $(3)$$missing; \
-  else \
-    echo "Packages missing for $(2); run:"; \
-    echo "  sudo apt-get install$(if $(3), $(3))$$missing"; \
-    exit 1; \
-  fi; \
-fi
+@[ -n "$(PONDER_DEPS_DONE)" ] || sh tools/deps.sh "$(2)" "$(3)" $(1)
 endef
 
 deps:
-	$(call install-missing,$(PACKAGES),ponder,,)
+	$(call install-missing,$(PACKAGES),ponder,)
 
 test-deps: deps
-	$(call install-missing,$(TEST_PACKAGES),the tests,,)
+	$(call install-missing,$(TEST_PACKAGES),the tests,)
 
 package-deps: deps
-	$(call install-missing,$(PACKAGE_PACKAGES),the package,,)
+	$(call install-missing,$(PACKAGE_PACKAGES),the package,)
 
 package-check-deps: package-deps
-	$(call install-missing,$(PACKAGE_CHECK_PACKAGES),checking the package,,)
+	$(call install-missing,$(PACKAGE_CHECK_PACKAGES),checking the package,)
 
 web-deps: deps
-	$(call install-missing,$(WEB_PACKAGES),the web edition,--no-install-recommends,command -v npm >/dev/null || missing="$$missing npm";)
+	$(call install-missing,$(WEB_PACKAGES),the web edition,--no-install-recommends)
 
 # Everything: both programs, the tests and the benchmarks.
 build: test-deps
@@ -99,7 +87,7 @@ check: test-deps
 	cmake --build $(BUILD) -j $(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
-test: test-deps web-deps
+test: test-deps package-check-deps web-deps
 	$(CONFIGURE) -DPONDER_TESTS=ON
 	cmake --build $(BUILD) -j $(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
@@ -111,8 +99,8 @@ test: test-deps web-deps
 	cmake -S . -B $(POSIX_BUILD) -DCMAKE_CXX_COMPILER=g++ -DPONDER_WERROR=ON -DPONDER_POSIX_ONLY=ON
 	cmake --build $(POSIX_BUILD) -j $(JOBS)
 	ctest --test-dir $(POSIX_BUILD) --output-on-failure -j $(JOBS)
-	$(MAKE) --no-print-directory package-check
-	$(MAKE) --no-print-directory web-test
+	$(MAKE) --no-print-directory package-check PONDER_DEPS_DONE=1
+	$(MAKE) --no-print-directory web-test PONDER_DEPS_DONE=1
 
 # Runs every fuzz target for FUZZ_SECONDS on a corpus kept in the build
 # folder, then prints the coverage each reached.
@@ -193,26 +181,18 @@ install: deps
 	cmake --build $(BUILD) -j $(JOBS) --target ponder ponder-listing
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix $(PREFIX)
 
-# ponder_<version>_<arch>.deb in this directory: apt install ./ponder_*.deb
-# Built with Debian's hardening flags. The Maintainer field comes from
-# DEBFULLNAME and DEBEMAIL, or else from git's user.name and user.email; cpack
-# warns when neither gives an address.
-PACKAGE_FLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
-
+# ponder_<version>_<arch>.deb in this directory (apt install ./ponder_*.deb),
+# built by Debian's own tools from debian/ in a copy of the tree in
+# $(PACKAGE_BUILD)/ponder: the same bytes wherever and whenever it is built.
 package: package-deps
-	ldflags="$$($(PACKAGE_FLAGS) LDFLAGS)"; \
-	cmake -S . -B $(PACKAGE_BUILD) -DPONDER_TESTS=OFF \
-	  -DCMAKE_CXX_FLAGS="$$($(PACKAGE_FLAGS) CPPFLAGS) $$($(PACKAGE_FLAGS) CXXFLAGS)" \
-	  -DCMAKE_EXE_LINKER_FLAGS="$$ldflags" -DCMAKE_SHARED_LINKER_FLAGS="$$ldflags" \
-	  -DCMAKE_MODULE_LINKER_FLAGS="$$ldflags"
-	cmake --build $(PACKAGE_BUILD) -j $(JOBS)
-	rm -f $(PACKAGE_BUILD)/ponder_*.deb ponder_*.deb
-	cd $(PACKAGE_BUILD) && cpack -G DEB
-	cp $(PACKAGE_BUILD)/ponder_*.deb .
+	sh tools/build_deb.sh $(PACKAGE_BUILD) . $(JOBS)
 
-# The package's contents and fields, then lintian: an error or a warning fails.
+# The package's contents and fields, the manual pages, lintian (an error, a
+# warning or an unexplained remark fails), then a second build elsewhere that
+# must give the same bytes.
 package-check: package-check-deps package
-	sh tests/package/check_package.sh "$$(ls ponder_*.deb)" $(PACKAGE_BUILD)
+	sh tests/package/check_package.sh "$$(ls ponder_*.deb)" $(PACKAGE_BUILD)/ponder
+	sh tests/package/check_reproducible.sh "$$(ls ponder_*.deb)" $(JOBS)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(POSIX_BUILD) $(PACKAGE_BUILD) $(WEB_BUILD) ponder_*.deb

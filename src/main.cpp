@@ -19,6 +19,7 @@
 #include "hosts/posix/standard_descriptors.h"
 #include "hosts/posix/standard_error.h"
 #include "hosts/terminal/terminal_platform.h"
+#include "platform/program_notes.h"
 
 namespace {
 
@@ -87,9 +88,11 @@ Options parseOptions(int argc, char** argv) {
     switch (c) {
       case 'h':
         std::fwrite(kUsage.data(), 1, kUsage.size(), stdout);
+        std::fwrite(ponder::kReportBugsNote.data(), 1, ponder::kReportBugsNote.size(), stdout);
         std::exit(0);
       case 'V':
-        std::printf("%.*s\n", static_cast<int>(kVersion.size()), kVersion.data());
+        std::printf("%.*s\n%.*s", static_cast<int>(kVersion.size()), kVersion.data(),
+                    static_cast<int>(ponder::kCopyrightNote.size()), ponder::kCopyrightNote.data());
         std::exit(0);
       case kPlain:
         options.plain = true;

@@ -3,7 +3,7 @@
 // reading a file back byte for byte.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
+#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -12,15 +12,22 @@
 
 namespace ponder::test {
 
+// A new folder of its own under the temporary directory, named after the
+// running test with a random end (mkdtemp), so that runs at once never share one.
+inline std::filesystem::path makeScratchFolder() {
+  const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string name = std::string("ponder-test-") + test->test_suite_name() + "-" + test->name();
+  for (char& c : name)
+    if (c == '/') c = '_';
+  std::string path = (std::filesystem::temp_directory_path() / (name + "-XXXXXX")).string();
+  if (mkdtemp(path.data()) == nullptr) ADD_FAILURE() << "mkdtemp " << path << " failed";
+  return path;
+}
+
 // A test with a scratch folder of its own, removed afterwards.
 class ScratchTest : public ::testing::Test {
  protected:
-  std::filesystem::path dir =
-      std::filesystem::temp_directory_path() /
-      ("ponder-test-" + std::to_string(getpid()) + "-" +
-       ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name() + "-" +
-       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-  void SetUp() override { std::filesystem::create_directories(dir); }
+  std::filesystem::path dir = makeScratchFolder();
   void TearDown() override { std::filesystem::remove_all(dir); }
 };
 

@@ -1,43 +1,60 @@
 #!/usr/bin/env python3
-"""Draws ponder's icons as PNG files into the folder given: the shapes of
-icon.svg (a dark screen with the reply prompt's dash and a cursor) on a grid
-of 512 units, without any imaging library."""
+"""Draws ponder's icons as PNG files into the folder given, from icon.svg
+itself (a dark screen with the reply prompt's dash and a cursor), so that the
+two never drift apart; without any imaging library."""
 
 import struct
 import sys
+import xml.etree.ElementTree as ElementTree
 import zlib
 
-BACKGROUND = (0x10, 0x10, 0x10)
-SCREEN = (0x00, 0x00, 0x00)
-EDGE = (0xAA, 0xAA, 0xAA)
-DASH = (0xAA, 0xAA, 0xAA)
-CURSOR = (0x55, 0xFF, 0xFF)
-
-# (left, top, right, bottom, colour) on the 512-unit grid, later ones on top;
-# the same rectangles as icon.svg.
-SHAPES = [
-    (48, 96, 464, 416, EDGE),
-    (64, 112, 448, 400, SCREEN),
-    (112, 248, 176, 272, DASH),
-    (208, 296, 272, 320, CURSOR),
-]
+SVG = '{http://www.w3.org/2000/svg}'
 
 
-def pixel(x, y):
-    colour = BACKGROUND
-    for left, top, right, bottom, fill in SHAPES:
-        if left <= x < right and top <= y < bottom:
-            colour = fill
-    return colour
+def colour(text):
+    """#rgb or #rrggbb as an (r, g, b) tuple."""
+    digits = text[1:] if text.startswith('#') else ''
+    if len(digits) == 3:
+        digits = ''.join(d * 2 for d in digits)
+    if len(digits) != 6:
+        raise ValueError(f'fill {text!r} is not #rgb or #rrggbb')
+    return tuple(int(digits[i:i + 2], 16) for i in (0, 2, 4))
 
 
-def png(size):
+def shapes(path):
+    """The SVG's rectangles as (left, top, right, bottom, colour) on its
+    512-unit grid, later ones on top. Anything else drawn in it is refused,
+    so that a PNG never leaves out what the SVG shows."""
+    root = ElementTree.parse(path).getroot()
+    if root.get('viewBox') != '0 0 512 512':
+        raise ValueError(f'{path}: the viewBox is not 0 0 512 512')
+    found = []
+    for element in root:
+        if element.tag == SVG + 'title':
+            continue
+        if element.tag != SVG + 'rect' or set(element.keys()) - {'x', 'y', 'width', 'height',
+                                                                'fill'}:
+            raise ValueError(f'{path}: only plain <rect> elements are drawn, not '
+                             f'{ElementTree.tostring(element).decode().strip()}')
+        left, top = float(element.get('x', 0)), float(element.get('y', 0))
+        found.append((left, top, left + float(element.get('width')),
+                      top + float(element.get('height')), colour(element.get('fill'))))
+    return found
+
+
+def png(size, rectangles):
+    background = (0, 0, 0)
     rows = []
     for row in range(size):
         y = (row + 0.5) * 512 / size
         line = bytearray([0])
         for column in range(size):
-            line.extend(pixel((column + 0.5) * 512 / size, y))
+            x = (column + 0.5) * 512 / size
+            pixel = background
+            for left, top, right, bottom, fill in rectangles:
+                if left <= x < right and top <= y < bottom:
+                    pixel = fill
+            line.extend(pixel)
         rows.append(bytes(line))
 
     def chunk(kind, data):
@@ -50,11 +67,15 @@ def png(size):
 
 
 def main():
-    if len(sys.argv) != 2:
-        sys.exit('usage: make_icons.py FOLDER')
+    if len(sys.argv) != 3:
+        sys.exit('usage: make_icons.py ICON.svg FOLDER')
+    try:
+        rectangles = shapes(sys.argv[1])
+    except (OSError, ValueError, ElementTree.ParseError) as error:
+        sys.exit(f'make_icons.py: {error}')
     for size in (192, 512):
-        with open(f'{sys.argv[1]}/icon-{size}.png', 'wb') as out:
-            out.write(png(size))
+        with open(f'{sys.argv[2]}/icon-{size}.png', 'wb') as out:
+            out.write(png(size, rectangles))
 
 
 if __name__ == '__main__':

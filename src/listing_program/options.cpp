@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "listing_program/messages.h"
+#include "platform/program_notes.h"
 
 namespace ponder::listing {
 namespace {
@@ -87,10 +88,10 @@ Options parseOptions(int argc, char** argv) {
     const std::string text = optarg != nullptr ? optarg : "";
     switch (c) {
       case 'h':
-        print(kUsage);
+        print(std::string(kUsage) + std::string(kReportBugsNote));
         std::exit(0);
       case 'V':
-        print(std::string(kVersion) + "\n");
+        print(std::string(kVersion) + "\n" + std::string(kCopyrightNote));
         std::exit(0);
       case kHtml:
         setFormat(Format::kHtml);

@@ -31,11 +31,17 @@ TEST(CommandLine, HelpAndVersionInLongAndShortForm) {
     for (const char* option :
          {"--plain", "--printer DEST", "--seed N", "--time-base N", "-V, --version"})
       EXPECT_NE(help.out.find(option), std::string::npos) << args << ": " << option;
+    EXPECT_TRUE(help.out.ends_with("\n\nReport bugs to: " PONDER_BUG_ADDRESS "\n")) << help.out;
   }
   for (const char* args : {"--version", "-V"}) {
     Result version = runPonder(args);
     EXPECT_EQ(version.status, 0) << args;
-    EXPECT_EQ(version.out, "ponder " PONDER_VERSION "\n") << args;
+    EXPECT_EQ(version.out,
+              "ponder " PONDER_VERSION "\n" PONDER_COPYRIGHT
+              "\nLicense: MIT (the Expat licence) <https://opensource.org/license/mit>.\n"
+              "This is free software: you are free to change and redistribute it.\n"
+              "There is NO WARRANTY, to the extent permitted by law.\n")
+        << args;
   }
 }
 

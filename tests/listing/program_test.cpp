@@ -21,6 +21,12 @@ namespace {
 
 const std::string kTry = "Try 'ponder-listing --help' for more information.\n";
 
+// The PDF pages are read back with poppler's tools, when configure found them.
+#define PONDER_NEEDS_POPPLER_UTILS()                                                     \
+  if (!PONDER_HAVE_POPPLER_UTILS)                                                        \
+  GTEST_SKIP() << "pdftotext, pdfinfo and pdftoppm (poppler-utils) were not found when " \
+                  "the build was configured"
+
 std::string temp(std::string_view name) {
   return ::testing::TempDir() + "listing_" + std::to_string(::getpid()) + "_" + std::string(name);
 }
@@ -79,6 +85,15 @@ TEST(Program, Options) {
     }
     EXPECT_EQ(run.err, c.err);
   }
+  // Both end as GNU programs' do: where reports go; the copyright and licence.
+  EXPECT_TRUE(runListing({"--help"})
+                  .out.ends_with("  ponder-listing --pdf -o talk.pdf talk.prn && lp talk.pdf\n"
+                                 "\nReport bugs to: " PONDER_BUG_ADDRESS "\n"));
+  EXPECT_EQ(runListing({"--version"}).out,
+            "ponder-listing " PONDER_VERSION "\n" PONDER_COPYRIGHT
+            "\nLicense: MIT (the Expat licence) <https://opensource.org/license/mit>.\n"
+            "This is free software: you are free to change and redistribute it.\n"
+            "There is NO WARRANTY, to the extent permitted by law.\n");
 }
 
 TEST(Program, FilesAndStandardInput) {
@@ -237,6 +252,7 @@ struct PageCounter : PageSink {
 };
 
 TEST(Program, PdfReadsBackAsTheText) {
+  PONDER_NEEDS_POPPLER_UTILS();
   const std::string listing = fixture("conversation.prn");
   const std::string twice = temp("twice.prn");
   std::ofstream(twice, std::ios::binary) << listing << listing;
@@ -301,6 +317,7 @@ Gray grayImage(const std::string& pdf, int dpi) {
 // dpi a character of ponder's carries at least 1.4 times the ink of one of
 // the user's, over the lines of the first page of a real conversation.
 TEST(Program, EmphasisedLinesReadAsBold) {
+  PONDER_NEEDS_POPPLER_UTILS();
   struct Row {
     int y;
     bool emphasised;
@@ -355,6 +372,7 @@ TEST(Program, EmphasisedLinesReadAsBold) {
 // Double strike is a mode of its own, darker than plain print and not the
 // same as emphasis; pdftotext reads each character of every mode once.
 TEST(Program, PrintModesStayDistinct) {
+  PONDER_NEEDS_POPPLER_UTILS();
   const std::string prn = temp("modes.prn");
   std::ofstream(prn, std::ios::binary) << "\x1b@    The same words twice over\r\n"
                                        << "\x1b"
@@ -386,6 +404,7 @@ TEST(Program, PrintModesStayDistinct) {
 }
 
 TEST(Program, GreenbarPaper) {
+  PONDER_NEEDS_POPPLER_UTILS();
   const std::string prn = temp("paper.prn");
   std::ofstream(prn, std::ios::binary) << "x\r\n";
   for (const char* paper : {"plain", "greenbar"}) {

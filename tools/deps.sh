@@ -1,0 +1,75 @@
+#!/bin/sh
+# Makes sure the Debian packages a make target needs are there: as root where
+# apt-get is, installs those missing; elsewhere (another system, or not root)
+# says once which are missing, by their Debian names and what they are, and
+# goes on, so that the build itself tells whether it can do without them.
+# Usage: deps.sh WHAT APT-FLAGS PACKAGE...; cmd:NAME stands for the package
+# NAME, taken as there when a command NAME is on PATH however it came.
+set -u
+what=$1
+flags=$2
+shift 2
+
+# What each package is, by the names other systems know it by.
+about() {
+  case $1 in
+    cmake) echo "CMake 3.20 or later" ;;
+    make) echo "GNU make" ;;
+    g++) echo "a C++20 compiler (GCC 12, or clang 14)" ;;
+    pkg-config) echo "pkg-config (or pkgconf)" ;;
+    libncurses-dev) echo "ncurses, with its headers" ;;
+    libcairo2-dev) echo "cairo, with its headers (ponder-listing's PDF pages)" ;;
+    libfontconfig-dev) echo "fontconfig, with its headers" ;;
+    fonts-dejavu-core) echo "the DejaVu fonts (DejaVu Sans Mono, for the PDF pages)" ;;
+    clang) echo "clang, for the sanitizer and fuzzing build" ;;
+    libclang-rt-14-dev) echo "clang's sanitizer and libFuzzer runtimes" ;;
+    googletest | libgtest-dev) echo "GoogleTest" ;;
+    libgmock-dev) echo "GoogleMock (part of GoogleTest)" ;;
+    libbenchmark-dev) echo "Google Benchmark" ;;
+    libvterm-dev) echo "libvterm, with its headers (the terminal's tests)" ;;
+    poppler-utils) echo "poppler's tools: pdftotext, pdfinfo, pdftoppm (the PDF tests)" ;;
+    dpkg-dev) echo "Debian's package building tools" ;;
+    debhelper) echo "Debian's packaging helpers (dh)" ;;
+    lintian) echo "Debian's package checker" ;;
+    mandoc) echo "mandoc, which checks the manual pages" ;;
+    emscripten) echo "the emscripten compiler, for the web edition" ;;
+    node-acorn) echo "the acorn JavaScript parser, for emscripten's optimizer" ;;
+    chromium) echo "Chromium, for the web edition's tests" ;;
+    firefox-esr) echo "Firefox, for the web edition's tests" ;;
+    python3) echo "Python 3, which draws the page's icons" ;;
+    npm) echo "npm, which installs the browser drivers" ;;
+    *) echo "$1" ;;
+  esac
+}
+
+missing=""
+if command -v dpkg-query >/dev/null 2>&1; then
+  names=""
+  for p in "$@"; do names="$names ${p#cmd:}"; done
+  # shellcheck disable=SC2086
+  installed=" $(dpkg-query -W -f='${Package}:${Status} ' $names 2>/dev/null) "
+  for p in "$@"; do
+    case $p in
+      cmd:*) command -v "${p#cmd:}" >/dev/null 2>&1 && continue ;;
+    esac
+    case $installed in
+      *" ${p#cmd:}:install ok installed "*) ;;
+      *) missing="$missing ${p#cmd:}" ;;
+    esac
+  done
+  [ -n "$missing" ] || exit 0
+  if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null 2>&1; then
+    echo "Installing for $what:$missing"
+    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $flags$missing
+    exit
+  fi
+  echo "$what would need these Debian packages, which are not installed:"
+  # shellcheck disable=SC2086
+  for p in $missing; do echo "  $p: $(about "$p")"; done
+  echo "run: sudo apt-get install${flags:+ $flags}$missing"
+else
+  echo "This is not a Debian system: $what needs what these Debian packages hold,"
+  echo "by your system's own names (see \"Building without make\" in README.md):"
+  for p in "$@"; do echo "  ${p#cmd:}: $(about "${p#cmd:}")"; done
+fi
+echo "(going on: the build says what it cannot do without)"
