@@ -682,6 +682,11 @@ TEST_F(ProgramFiles, FileWrittenInPlaceIsKeptOnFailure) {
   const std::string temporary = path("tmp");
   std::filesystem::create_directory(temporary);
   std::filesystem::permissions(temporary, std::filesystem::perms::all);
+  // The scratch folder is its owner's alone: nobody may look into it, not write.
+  using std::filesystem::perms;
+  if (root)
+    std::filesystem::permissions(dir, perms::owner_all | perms::group_read | perms::group_exec |
+                                          perms::others_read | perms::others_exec);
   struct Case {
     std::string format;
     std::string file;
