@@ -40,7 +40,7 @@ CONFIGURE := cmake -S . -B $(BUILD) -DCMAKE_CXX_COMPILER=g++ -DPONDER_WERROR=ON
 
 .PHONY: all deps test-deps package-deps package-check-deps web-deps build run check test \
         fuzz bench install package package-check clean format web web-serve web-unit-test web-test \
-        web-bench
+        web-bench screenshots
 
 all: build
 
@@ -174,6 +174,12 @@ web-bench: web build $(WEB_BUILD)/driver/node_modules/.package-lock.json
 	cmake --build $(BUILD) -j $(JOBS) --target reply_cost
 	PONDER_SITE=$(WEB_BUILD)/site PONDER_DRIVER=$(WEB_BUILD)/driver PONDER_BENCH_BUILD=$(WEB_BUILD) \
 	  PONDER_NATIVE_BENCH=$(BUILD)/bench/reply_cost node bench/web/page_bench.mjs
+
+# The README's pictures in docs/: the terminal, drawn from the real program's
+# screen by the end-to-end tests, and the phone page from the browser tests.
+screenshots: build web-test
+	PONDER_SCREENSHOTS=$(CURDIR)/docs ./$(BUILD)/tests/ponder_e2e_tests --gtest_filter='Screenshot.*'
+	cp $(WEB_BUILD)/test-results/phone.png docs/phone.png
 
 # Only the two programs are built for installing; the tests are not needed.
 install: deps

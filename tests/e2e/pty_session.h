@@ -74,6 +74,8 @@ class PtySession {
   bool rawMode() const { return (pty_.settings().c_lflag & (ICANON | ECHO)) == 0; }
 
   std::string screenText() const { return screen_.text(); }
+  // What the terminal shows, cell by cell.
+  const test::VtermScreen& screen() const { return screen_; }
 
   bool settingsRestored() const {
     const termios after = pty_.settings();
