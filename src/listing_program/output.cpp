@@ -380,7 +380,7 @@ void Output::widenPipe() {
   struct stat status {};
   const int fd = fileno(file_);
   if (fstat(fd, &status) != 0 || !S_ISFIFO(status.st_mode)) return;
-#ifdef F_GETPIPE_SZ
+#if PONDER_HAVE_PIPE_SIZE
   constexpr int kPipeSize = 1 << 20;
   int size = fcntl(fd, F_GETPIPE_SZ);
   if (size > 0 && size < kPipeSize && fcntl(fd, F_SETPIPE_SZ, kPipeSize) >= 0) size = kPipeSize;

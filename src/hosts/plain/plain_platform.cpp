@@ -38,7 +38,7 @@ int openOutput() {
   struct stat status {};
   if (fstat(STDOUT_FILENO, &status) != 0 || !(S_ISFIFO(status.st_mode) || S_ISCHR(status.st_mode)))
     return -1;
-  return ::open("/proc/self/fd/1", O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  return reopenStandardOutput();
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 #include "hosts/posix/output_writer.h"
 
+#include <fcntl.h>
+#include <limits.h>
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "hosts/posix/local_clock.h"
@@ -14,13 +17,28 @@ namespace {
 // How long the last output may wait for a reader that takes nothing.
 constexpr double kLeavingWriteSeconds = 2.0;
 
+// Whether a write to `fd` would not block, or would fail at once.
+bool takesOutput(int fd) {
+  pollfd ready{fd, POLLOUT, 0};
+  return ::poll(&ready, 1, 0) > 0;
+}
+
 }  // namespace
 
 Written writeOutput(int fd, std::string_view bytes, SignalFlags& signals, bool leaving,
                     const std::function<void()>& actOnSignals, int& error) {
   double giveUp = steadySeconds() + kLeavingWriteSeconds;
+  // A descriptor that blocks (standard output itself, where the system could
+  // not open it anew) is written only when it takes output, PIPE_BUF bytes at
+  // a time, which a pipe that takes output takes whole.
+  const bool blocks = (::fcntl(fd, F_GETFL) & O_NONBLOCK) == 0;
   while (!bytes.empty()) {
-    ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    ssize_t n = -1;
+    errno = EAGAIN;
+    if (!blocks)
+      n = ::write(fd, bytes.data(), bytes.size());
+    else if (takesOutput(fd))
+      n = ::write(fd, bytes.data(), std::min<std::size_t>(bytes.size(), PIPE_BUF));
     if (n > 0) {
       bytes.remove_prefix(static_cast<std::size_t>(n));
       continue;

@@ -13,7 +13,7 @@ namespace ponder {
 // another write error (a full disk, an I/O error), in `error`.
 enum class Written { All, Gone, Failed, GaveUp };
 
-// Writes `bytes` to the non-blocking `fd`. While it takes nothing, the wait
+// Writes `bytes` to `fd`, best non-blocking. While it takes nothing, the wait
 // wakes for signals: `actOnSignals` runs first (it may throw to end the
 // program), unless `leaving`, when the wait ends after two seconds or at an
 // ending signal (GaveUp). After Gone or Failed nothing more can be shown;

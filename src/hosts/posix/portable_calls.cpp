@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 
 namespace ponder {
@@ -19,6 +20,19 @@ int pollFor(pollfd* fds, nfds_t count, const timespec* timeout) {
   }
   return ::poll(fds, count, milliseconds);
 #endif
+}
+
+int reopenStandardOutput() {
+  constexpr int kFlags = O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
+#if PONDER_HAVE_PROC
+  if (int fd = ::open("/proc/self/fd/1", kFlags); fd >= 0) return fd;
+#endif
+  const char* name = isatty(STDOUT_FILENO) ? ttyname(STDOUT_FILENO) : nullptr;
+  if (name == nullptr) {
+    errno = ENOTTY;
+    return -1;
+  }
+  return ::open(name, kFlags);
 }
 
 int openPipe(int fds[2], bool nonBlocking) {

@@ -28,7 +28,11 @@ std::string findOnPath(const std::string& name) {
 std::string ownFolder(const char* argv0) {
   char buffer[PATH_MAX + 1];
   std::string self;
-  if (ssize_t n = ::readlink("/proc/self/exe", buffer, PATH_MAX); n > 0) {
+  ssize_t n = -1;
+#if PONDER_HAVE_PROC
+  n = ::readlink("/proc/self/exe", buffer, PATH_MAX);
+#endif
+  if (n > 0) {
     self.assign(buffer, static_cast<std::size_t>(n));
   } else if (argv0 != nullptr && *argv0 != '\0') {
     // A name with a slash as it stands, any other along PATH.

@@ -100,13 +100,9 @@ int preparedTerminal() {
 }
 
 // The terminal opened anew, so that its non-blocking writes change nothing
-// for the shell, which shares standard output's open file. The descriptor's
-// own link is the quickest way to its name; ttyname searches where there is
-// no /proc.
+// for the shell, which shares standard output's open file.
 int openOutput() {
-  int fd = ::open("/proc/self/fd/1", O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  const char* name = fd < 0 ? ttyname(STDOUT_FILENO) : nullptr;
-  if (name != nullptr) fd = ::open(name, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  int fd = reopenStandardOutput();
   if (fd < 0)
     throw TerminalUnsuitable(std::string("cannot open the terminal for writing: ") +
                              std::strerror(errno));

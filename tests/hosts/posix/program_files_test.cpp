@@ -55,10 +55,15 @@ TEST_F(PathSearch, TheFirstExecutableFileAlongPathIsFound) {
   std::filesystem::current_path(here);
 }
 
-TEST_F(PathSearch, OwnFolderIsFoundWithOrWithoutProc) {
+// Where there is no /proc (and in the POSIX-only build) the folder comes from
+// the name the program was started by, a path or a name along PATH.
+TEST_F(PathSearch, OwnFolderIsFoundFromTheNameStartedBy) {
   if (!std::filesystem::exists("/proc/self/exe")) GTEST_SKIP() << "no /proc here to compare with";
-  const std::string expected = std::filesystem::canonical("/proc/self/exe").parent_path().string();
-  EXPECT_EQ(ownFolder(nullptr), expected);
+  const std::filesystem::path self = std::filesystem::canonical("/proc/self/exe");
+  const std::string folder = self.parent_path().string();
+  EXPECT_EQ(ownFolder(self.c_str()), folder);
+  usePath("/nonexistent:" + folder);
+  EXPECT_EQ(ownFolder(self.filename().c_str()), folder);
 }
 
 }  // namespace
