@@ -88,6 +88,13 @@ TEST_F(ListingEndToEnd, AfterTheTerminalIsRestoredItSaysWhereTheListingWentOrWha
        "ponder: the listing went to the command 'cat > spooled'\n"},
       {{"--printer", "|true"}, "ponder: the listing stopped: 'true' exited with status 0\n"},
       {{"--printer", "|exit 1"}, "ponder: the listing stopped: 'exit 1' exited with status 1\n"},
+      // Its input closed, it goes on (long enough to be seen running, not
+      // so long that it is left running).
+      {{"--printer", "|exec 0<&-; sleep 3"},
+       "ponder: the listing stopped: 'exec 0<&-; sleep 3' stopped reading\n"},
+      // A spooler's own output on either stream never reaches the conversation.
+      {{"--printer", "|echo noise; echo noise >&2; cat >/dev/null"},
+       "ponder: the listing went to the command 'echo noise; echo noise >&2; cat >/dev/null'\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.options.empty() ? "default" : c.options[1]);
@@ -95,6 +102,7 @@ TEST_F(ListingEndToEnd, AfterTheTerminalIsRestoredItSaysWhereTheListingWentOrWha
     EXPECT_EQ(shortConversation(*session), 0) << session->screenText();
     EXPECT_TRUE(session->settingsRestored());
     EXPECT_EQ(readFile(errors), c.said);
+    EXPECT_EQ(session->output().find("noise"), std::string::npos);
     // The last screen stays as it was.
     EXPECT_NE(session->screenText().find("Date  "), std::string::npos);
   }
