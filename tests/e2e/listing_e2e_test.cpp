@@ -4,7 +4,6 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -13,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "full_fifo.h"
 #include "pty_session.h"
 
 namespace {
@@ -195,17 +195,9 @@ TEST_F(ListingEndToEnd, SpoolerCommandThatCannotRunIsAskedAbout) {
 }
 
 TEST_F(ListingEndToEnd, KeysTypedWhileThePrinterStallsDoNotAnswerTheErrorQuestion) {
-  // A printer that takes nothing: a named pipe, full, that nobody reads.
   auto fifo = dir / "printer";
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
-  int filler = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
-  ASSERT_GE(reader, 0);
-  ASSERT_GE(filler, 0);
-  fcntl(filler, F_SETPIPE_SZ, 4096);
-  std::string block(4096, '.');
-  while (write(filler, block.data(), block.size()) > 0) {
-  }
+  ponder::test::FullFifo printer(fifo);
+  ASSERT_TRUE(printer.ok());
   auto session = start({"--printer", fifo.string()});
   ASSERT_TRUE(session->waitFor("(Y/N) [N] ?"));
   session->type("y\r");
@@ -216,8 +208,6 @@ TEST_F(ListingEndToEnd, KeysTypedWhileThePrinterStallsDoNotAnswerTheErrorQuestio
   session->type("n\r");
   ASSERT_TRUE(session->waitFor("And what's on your mind today?")) << session->screenText();
   EXPECT_EQ(finish(*session), 0);
-  close(filler);
-  close(reader);
 }
 
 }  // namespace

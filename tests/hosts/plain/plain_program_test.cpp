@@ -6,7 +6,6 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "full_fifo.h"
 #include "scratch_test.h"
 
 namespace ponder {
@@ -298,15 +298,8 @@ TEST_F(PlainProgram, OutputAppendedToAFileKeepsWhatItHeld) {
 // its question in lines too, and the conversation goes on after the answer.
 TEST_F(PlainProgram, APrinterThatStallsAsksWhetherToReturnAndTheConversationGoesOn) {
   std::filesystem::path fifo = dir / "printer";
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
-  int filler = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
-  ASSERT_GE(reader, 0);
-  ASSERT_GE(filler, 0);
-  fcntl(filler, F_SETPIPE_SZ, 4096);
-  std::string block(4096, '.');
-  while (write(filler, block.data(), block.size()) > 0) {
-  }
+  test::FullFifo printer(fifo);
+  ASSERT_TRUE(printer.ok());
   Streams toFifo;
   toFifo.printer = fifo.string();
   start("3", "1", toFifo);
@@ -322,8 +315,6 @@ TEST_F(PlainProgram, APrinterThatStallsAsksWhetherToReturnAndTheConversationGoes
   endInput();
   EXPECT_EQ(finish(), 0) << err;
   EXPECT_NE(out.find("Well, goodbye to you."), std::string::npos) << out;
-  close(filler);
-  close(reader);
 }
 
 }  // namespace
