@@ -4,7 +4,6 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -13,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "full_fifo.h"
 #include "pty_session.h"
 
 namespace {
@@ -88,6 +88,13 @@ TEST_F(ListingEndToEnd, AfterTheTerminalIsRestoredItSaysWhereTheListingWentOrWha
        "ponder: the listing went to the command 'cat > spooled'\n"},
       {{"--printer", "|true"}, "ponder: the listing stopped: 'true' exited with status 0\n"},
       {{"--printer", "|exit 1"}, "ponder: the listing stopped: 'exit 1' exited with status 1\n"},
+      // Its input closed, it goes on (long enough to be seen running, not
+      // so long that it is left running).
+      {{"--printer", "|exec 0<&-; sleep 3"},
+       "ponder: the listing stopped: 'exec 0<&-; sleep 3' stopped reading\n"},
+      // A spooler's own output on either stream never reaches the conversation.
+      {{"--printer", "|echo noise; echo noise >&2; cat >/dev/null"},
+       "ponder: the listing went to the command 'echo noise; echo noise >&2; cat >/dev/null'\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.options.empty() ? "default" : c.options[1]);
@@ -95,6 +102,7 @@ TEST_F(ListingEndToEnd, AfterTheTerminalIsRestoredItSaysWhereTheListingWentOrWha
     EXPECT_EQ(shortConversation(*session), 0) << session->screenText();
     EXPECT_TRUE(session->settingsRestored());
     EXPECT_EQ(readFile(errors), c.said);
+    EXPECT_EQ(session->output().find("noise"), std::string::npos);
     // The last screen stays as it was.
     EXPECT_NE(session->screenText().find("Date  "), std::string::npos);
   }
@@ -187,17 +195,9 @@ TEST_F(ListingEndToEnd, SpoolerCommandThatCannotRunIsAskedAbout) {
 }
 
 TEST_F(ListingEndToEnd, KeysTypedWhileThePrinterStallsDoNotAnswerTheErrorQuestion) {
-  // A printer that takes nothing: a named pipe, full, that nobody reads.
   auto fifo = dir / "printer";
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
-  int filler = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
-  ASSERT_GE(reader, 0);
-  ASSERT_GE(filler, 0);
-  fcntl(filler, F_SETPIPE_SZ, 4096);
-  std::string block(4096, '.');
-  while (write(filler, block.data(), block.size()) > 0) {
-  }
+  ponder::test::FullFifo printer(fifo);
+  ASSERT_TRUE(printer.ok());
   auto session = start({"--printer", fifo.string()});
   ASSERT_TRUE(session->waitFor("(Y/N) [N] ?"));
   session->type("y\r");
@@ -208,8 +208,6 @@ TEST_F(ListingEndToEnd, KeysTypedWhileThePrinterStallsDoNotAnswerTheErrorQuestio
   session->type("n\r");
   ASSERT_TRUE(session->waitFor("And what's on your mind today?")) << session->screenText();
   EXPECT_EQ(finish(*session), 0);
-  close(filler);
-  close(reader);
 }
 
 }  // namespace

@@ -124,9 +124,15 @@ TEST_F(TerminalControl, ResizeRedrawsAndTooSmallShowsANoticeThatTakesNoKeys) {
   session.resize(30, 100);
   ASSERT_TRUE(session.waitFor("half_")) << session.screenText();
   EXPECT_GE(rowWith(session, kOpening), 0);
+  // The notice: its two lines at the top, and again at each shrink.
+  auto noticeShown = [&] {
+    return session.waitUntil([&] {
+      return session.row(0) == "ponder needs a terminal of at least 80 columns and 24 rows." &&
+             session.row(1) == "Please make this window larger.";
+    });
+  };
   session.resize(20, 60);
-  ASSERT_TRUE(session.waitFor("ponder needs a terminal of at least 80 columns and 24 rows."))
-      << session.screenText();
+  ASSERT_TRUE(noticeShown()) << session.screenText();
   // Keys typed while the notice stands are dropped, read or not yet read.
   session.type("xy");
   pause(0.3);
@@ -134,6 +140,10 @@ TEST_F(TerminalControl, ResizeRedrawsAndTooSmallShowsANoticeThatTakesNoKeys) {
   session.resize(24, 80);
   ASSERT_TRUE(session.waitFor("half_")) << session.screenText();
   EXPECT_GE(rowWith(session, kOpening), 0);
+  session.resize(23, 80);
+  ASSERT_TRUE(noticeShown()) << session.screenText();
+  session.resize(24, 80);
+  ASSERT_TRUE(session.waitFor("half_")) << session.screenText();
   session.type("way\r");
   ASSERT_TRUE(session.waitFor("  halfway\n")) << session.screenText();
 }

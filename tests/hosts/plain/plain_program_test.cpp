@@ -5,16 +5,19 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "full_fifo.h"
 #include "scratch_test.h"
 
 namespace ponder {
@@ -22,24 +25,41 @@ namespace {
 
 using test::readFile;
 
+// How a run differs from the usual one: where the listing goes, standard
+// output appended to a file instead of a pipe, a pipe of another size.
+struct Streams {
+  std::string printer = "listing.prn";
+  std::filesystem::path appendTo;  // empty: a pipe
+  int outputPipeSize = 0;          // 0: the system's default
+};
+
 class PlainProgram : public test::ScratchTest {
  protected:
   // Starts ponder in the scratch folder with pipes for its three streams.
-  void start(const std::string& seed, const std::string& timeBase = "1") {
+  void start(const std::string& seed, const std::string& timeBase = "1",
+             const Streams& streams = {}) {
     int in[2], output[2], error[2];
     ASSERT_EQ(pipe(in), 0);
     ASSERT_EQ(pipe(output), 0);
     ASSERT_EQ(pipe(error), 0);
+    if (streams.outputPipeSize > 0) {
+      ASSERT_EQ(fcntl(output[1], F_SETPIPE_SZ, streams.outputPipeSize), streams.outputPipeSize);
+    }
     pid_ = fork();
     if (pid_ == 0) {
       dup2(in[0], 0);
       dup2(output[1], 1);
       dup2(error[1], 2);
       for (int fd : {in[0], in[1], output[0], output[1], error[0], error[1]}) close(fd);
+      if (!streams.appendTo.empty()) {
+        int file = open(streams.appendTo.c_str(), O_WRONLY | O_APPEND);
+        if (file < 0 || dup2(file, 1) < 0) _exit(125);
+        close(file);
+      }
       if (chdir(dir.c_str()) != 0) _exit(126);
       setenv("LC_ALL", "C.UTF-8", 1);
       execl(PONDER_BINARY, PONDER_BINARY, "--seed", seed.c_str(), "--time-base", timeBase.c_str(),
-            "--printer", "listing.prn", static_cast<char*>(nullptr));
+            "--printer", streams.printer.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }
     close(in[0]);
@@ -48,6 +68,7 @@ class PlainProgram : public test::ScratchTest {
     in_ = in[1];
     out_ = output[0];
     err_ = error[0];
+    if (!streams.appendTo.empty()) closeOutput();
   }
   void TearDown() override {
     if (pid_ > 0) {
@@ -66,10 +87,15 @@ class PlainProgram : public test::ScratchTest {
     close(in_);
     in_ = -1;
   }
+  // The reader of standard output goes away.
+  void closeOutput() {
+    close(out_);
+    out_ = -1;
+  }
 
-  // Reads standard output until it holds `text`; false after 10 seconds.
-  bool readUntil(const std::string& text) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  // Reads standard output until it holds `text`; false after `seconds`.
+  bool readUntil(const std::string& text, double seconds = 10) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (out.find(text) == std::string::npos) {
       pollfd p{out_, POLLIN, 0};
       if (std::chrono::steady_clock::now() > end || poll(&p, 1, 100) < 0) return false;
@@ -84,6 +110,12 @@ class PlainProgram : public test::ScratchTest {
 
   // Reads both streams to their end; the exit status, or -1 after 10 seconds.
   int finish() {
+    readToEnd();
+    return exitStatus(10);
+  }
+
+  // Reads both streams to their end, or for 10 seconds.
+  void readToEnd() {
     auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while ((out_ >= 0 || err_ >= 0) && std::chrono::steady_clock::now() < end) {
       pollfd p[2] = {{out_, POLLIN, 0}, {err_, POLLIN, 0}};  // a closed one is -1, left out
@@ -100,14 +132,21 @@ class PlainProgram : public test::ScratchTest {
         }
       }
     }
-    int status = 0;
-    for (int i = 0; i < 100; ++i) {
+  }
+
+  // Waits for the program to end without reading its output; the exit
+  // status, or -1 after `seconds`.
+  int exitStatus(double seconds) {
+    if (pid_ <= 0) return -1;
+    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    do {
+      int status = 0;
       if (waitpid(pid_, &status, WNOHANG) == pid_) {
         pid_ = -1;
         return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
       }
-      usleep(100000);
-    }
+      usleep(10000);
+    } while (std::chrono::steady_clock::now() < end);
     return -1;
   }
 
@@ -127,8 +166,6 @@ class PlainProgram : public test::ScratchTest {
   }
 
   std::string out, err;
-
- private:
   pid_t pid_ = -1;
   int in_ = -1, out_ = -1, err_ = -1;
 };
@@ -221,6 +258,86 @@ TEST_F(PlainProgram, LinesThatShortPausesSeparateComeTogether) {
   EXPECT_EQ(notice, readHolding("ponder asks questions so that you may find your own answers."));
   EXPECT_EQ(notice, readHolding("Date  "));
   EXPECT_EQ(finish(), 0);
+}
+
+// A reader that goes away mid-conversation ends the program with status 1
+// and says why; one that only stops reading still lets SIGTERM end it.
+TEST_F(PlainProgram, OutputThatClosesOrStopsBeingReadMidConversation) {
+  start("3");
+  ASSERT_TRUE(readUntil("(Y/N) [N] ?")) << out;
+  type("n\n");
+  ASSERT_TRUE(readUntil("today?\n\n  -")) << out;
+  closeOutput();
+  type("I keep thinking about the sea\n");
+  EXPECT_EQ(finish(), 1);
+  EXPECT_EQ(err, "ponder: the output has closed\n");
+  endInput();
+
+  // A pipe of one page, full, that nobody reads; replies keep coming, with
+  // no "n" in them that would end the conversation at "continue?".
+  out.clear();
+  err.clear();
+  Streams onePage;
+  onePage.outputPipeSize = 4096;
+  start("3", "1", onePage);
+  std::string replies;
+  for (int i = 0; i < 400; ++i) replies += "it is always the same old sky\n";
+  type("y\n" + replies);
+  // The pipe is full once what it holds stays the same a while, replies
+  // still waiting to be read.
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  int unread = 0, before = -1, steady = 0;
+  while (steady < 10 && std::chrono::steady_clock::now() < end) {
+    usleep(30000);
+    ASSERT_EQ(ioctl(out_, FIONREAD, &unread), 0);
+    steady = unread == before && unread > 0 ? steady + 1 : 0;
+    before = unread;
+  }
+  ASSERT_EQ(steady, 10) << unread;
+  ASSERT_EQ(ioctl(in_, FIONREAD, &unread), 0);
+  ASSERT_GT(unread, 0);
+  kill(pid_, SIGTERM);
+  EXPECT_EQ(exitStatus(10), 128 + SIGTERM);
+  readToEnd();
+  EXPECT_EQ(err.rfind("ponder: the listing is in listing.prn", 0), 0u) << err;
+}
+
+// `ponder >> log` adds the conversation after what the file holds already.
+TEST_F(PlainProgram, OutputAppendedToAFileKeepsWhatItHeld) {
+  std::filesystem::path log = dir / "log";
+  std::ofstream(log) << "an earlier conversation\n";
+  Streams appended;
+  appended.appendTo = log;
+  start("3", "1", appended);
+  type("n\nnothing much\nbye\n");
+  endInput();
+  EXPECT_EQ(finish(), 0) << err;
+  std::string text = readFile(log);
+  EXPECT_EQ(text.rfind("an earlier conversation\n   Hello!\n\n   Do you want", 0), 0u) << text;
+  EXPECT_NE(text.find("Well, goodbye to you."), std::string::npos) << text;
+}
+
+// A printer that takes nothing (a named pipe, full, that nobody reads) asks
+// its question in lines too, and the conversation goes on after the answer.
+TEST_F(PlainProgram, APrinterThatStallsAsksWhetherToReturnAndTheConversationGoesOn) {
+  std::filesystem::path fifo = dir / "printer";
+  test::FullFifo printer(fifo);
+  ASSERT_TRUE(printer.ok());
+  Streams toFifo;
+  toFifo.printer = fifo.string();
+  start("3", "1", toFifo);
+  ASSERT_TRUE(readUntil("(Y/N) [N] ?")) << out;
+  type("y\n");
+  // The printer is given ten seconds before it counts as stalled.
+  ASSERT_TRUE(readUntil(" DOS is returning an error.", 30)) << out;
+  ASSERT_TRUE(readUntil(" Would you like to return to DOS?   (Y or N)?")) << out;
+  type("n\n");
+  ASSERT_TRUE(readUntil("Returning to your program run...")) << out;
+  ASSERT_TRUE(readUntil("And what's on your mind today?\n\n  -")) << out;
+  type("nothing much\nbye\n");
+  endInput();
+  EXPECT_EQ(finish(), 0) << err;
+  EXPECT_NE(out.find("Well, goodbye to you."), std::string::npos) << out;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <functional>
 #include <random>
 #include <string>
 
@@ -96,6 +97,60 @@ TEST_F(TerminalRendererTest, ATypedKeyCostsItsCellsAndNoMore) {
     // The letter over the old mark, the new mark and one step back; the
     // first letter steps back onto the entry's dash first.
     EXPECT_LE(renderer.takeOutput().size(), reply.size() == 1 ? 4u : 3u) << "after " << reply;
+  }
+}
+
+TEST_F(TerminalRendererTest, CursorMovesAndScrollsTakeTheShortestWay) {
+  // From the cursor at row 10, column 40 of a full screen, xterm's shortest
+  // way for each change: a step back, cells written again, a carriage
+  // return, a new line, one-step and counted moves, and the scroll of "ind".
+  struct Case {
+    const char* change;
+    std::function<void(Screen&)> apply;
+    std::size_t bytes;
+  } cases[] = {
+      {"one left", [](Screen& s) { s.moveCursor(10, 39); }, 1},
+      {"three right over text", [](Screen& s) { s.moveCursor(10, 43); }, 3},
+      {"to the row's start", [](Screen& s) { s.moveCursor(10, 1); }, 1},
+      {"one up", [](Screen& s) { s.moveCursor(9, 40); }, 3},
+      {"one down", [](Screen& s) { s.moveCursor(11, 40); }, 4},
+      {"to the next row's start", [](Screen& s) { s.moveCursor(11, 1); }, 2},
+      {"far up, same column", [](Screen& s) { s.moveCursor(2, 40); }, 4},
+      {"to a far row's start", [](Screen& s) { s.moveCursor(3, 1); }, 5},
+      {"far off in both", [](Screen& s) { s.moveCursor(20, 70); }, 8},
+      {"scroll by one with new text",
+       [](Screen& s) {
+         s.moveCursor(24, 30);
+         s.endLine();
+         s.printText("new");
+       },
+       10},
+      {"scroll by three",
+       [](Screen& s) {
+         s.moveCursor(24, 30);
+         for (int i = 0; i < 3; ++i) s.endLine();
+       },
+       9},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change);
+    TerminalRenderer renderer(fd_);
+    Emulated terminal(24, 80);
+    Screen screen;
+    renderer.begin();
+    for (int row = 1; row <= Screen::kScrollRows; ++row) {
+      screen.moveCursor(row, 1);
+      screen.printText("line " + std::to_string(row) + " of what has been said so far");
+    }
+    screen.moveCursor(10, 40);
+    renderer.draw(screen, 24, 80);
+    terminal.feed(renderer.takeOutput());
+    c.apply(screen);
+    renderer.draw(screen, 24, 80);
+    std::string bytes = renderer.takeOutput();
+    EXPECT_LE(bytes.size(), c.bytes) << testing::PrintToString(bytes);
+    terminal.feed(bytes);
+    expectShown(terminal, screen, 1);
   }
 }
 
