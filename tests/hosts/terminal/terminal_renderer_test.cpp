@@ -135,7 +135,7 @@ TEST_F(TerminalRendererTest, CursorMovesAndScrollsTakeTheShortestWay) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.change);
     TerminalRenderer renderer(fd_);
-    Emulated terminal(24, 80);
+    VtermScreen terminal(24, 80);
     Screen screen;
     renderer.begin();
     for (int row = 1; row <= Screen::kScrollRows; ++row) {
