@@ -4,6 +4,7 @@
 // to DIR/terminal.png as well (`make screenshots` keeps it in docs/).
 
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -59,6 +60,9 @@ bool drawScreen(const ponder::test::VtermScreen& screen, const std::string& path
   bool written = cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
   cairo_destroy(cr);
   cairo_surface_destroy(surface);
+  // The font caches go too, so that a leak check sees nothing left behind.
+  cairo_debug_reset_static_data();
+  FcFini();
   return written;
 }
 
