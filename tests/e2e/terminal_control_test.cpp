@@ -368,7 +368,8 @@ class JobControl : public TerminalControl {
       // A shell under make may show its prompt before the program has put
       // its terminal back and stopped; a person types fg after that. (Not
       // asserted: whether it stops or goes on, fg must bring it back.)
-      session.waitUntil([&] { return stopped(program); }, 2);
+      // A loaded machine may take a while to get there.
+      session.waitUntil([&] { return stopped(program); }, 10);
       session.blank();
       session.type("fg\r");
       // The whole screen comes back, the half-typed reply with it, in raw mode.
