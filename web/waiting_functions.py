@@ -46,23 +46,17 @@ class Reader:
         self.at += 1
         return value
 
-    def uleb(self):
+    def uleb(self, signed=False):
         result = shift = 0
         while True:
             value = self.byte()
             result |= (value & 0x7F) << shift
             shift += 7
             if value < 0x80:
-                return result
+                return result - (1 << shift) if signed and value & 0x40 else result
 
     def sleb(self):
-        result = shift = 0
-        while True:
-            value = self.byte()
-            result |= (value & 0x7F) << shift
-            shift += 7
-            if value < 0x80:
-                return result - (1 << shift) if value & 0x40 else result
+        return self.uleb(signed=True)
 
     def bytes(self, count):
         value = self.data[self.at:self.at + count]

@@ -11,7 +11,8 @@ import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
 import { gridRows, idle, launch, launchFirefox, serve } from './harness.mjs';
-import { LINES, WAIT, nativeRun, openPage, paste, results, storedListing, waitForText } from './page_common.mjs';
+import { LINES, WAIT, nativeRun, openPage, paste, refuseStorage, results, storedListing, waitForText }
+  from './page_common.mjs';
 
 const ENGINES = (process.env.PONDER_ENGINES ?? 'chromium,firefox').split(',');
 const launchers = { chromium: () => launch(), firefox: () => launchFirefox() };
@@ -147,11 +148,7 @@ for (const engine of ENGINES) {
       await idle(own);
       await typeLine(own, 'nothing much');  // the opening reply takes no command words
       await idle(own);
-      await own.evaluate(() => {
-        Storage.prototype.setItem = () => {
-          throw new DOMException('the quota is used up', 'QuotaExceededError');
-        };
-      });
+      await refuseStorage(own);
       await typeLine(own, 'print on');
       await waitForText(own, 'Would you like to return to DOS?');
       await idle(own);
@@ -182,11 +179,7 @@ describe('the page in chromium', () => {
     await waitForText(page, '(Y/N) [N] ?');
     await typeLine(page, 'y');
     await idle(page);
-    await page.evaluate(() => {
-      Storage.prototype.setItem = () => {
-        throw new DOMException('the quota is used up', 'QuotaExceededError');
-      };
-    });
+    await refuseStorage(page);
     await typeLine(page, 'a reply the listing cannot take');
     await waitForText(page, 'Would you like to return to DOS?');
     await idle(page);
