@@ -175,7 +175,9 @@ class Body:
         while reader.at < reader.end:
             op = reader.byte()
             if op in STACK_EFFECT:
-                if op in (0x20, 0x21, 0x22, 0x23, 0x24, 0x25, 0x26, 0xD2):
+                if op == 0xD2:  # a reference, which the table may be given
+                    self.module.referenced.add(reader.uleb())
+                elif op in (0x20, 0x21, 0x22, 0x23, 0x24, 0x25, 0x26):
                     reader.uleb()
                 elif op in (0x3F, 0xD0):
                     reader.at += 1
@@ -301,6 +303,7 @@ class Module:
         # Numbers the program may hold as a function pointer: the i32 constants
         # of its code and globals and the words of its data.
         self.numbers = set()
+        self.referenced = set()  # functions the code takes a reference to
         reader = Reader(data, 8)
         while reader.at < len(data):
             section = reader.byte()
@@ -431,11 +434,12 @@ def waiting(module):
             raise ValueError(f"the module's import {kept} is known only as {name}: "
                              "the loader's names of its imports were not found")
     # An indirect call may reach any function of its signature whose table
-    # slot the program holds as a number somewhere.
+    # slot the program holds as a number somewhere, or that it takes a
+    # reference to.
     by_signature = {}
-    for slot, function in module.table_slots.items():
-        if slot in module.numbers:
-            by_signature.setdefault(module.signature(function), set()).add(function)
+    held = {function for slot, function in module.table_slots.items() if slot in module.numbers}
+    for function in held | module.referenced:
+        by_signature.setdefault(module.signature(function), set()).add(function)
     callees = {}
     for function, calls in module.calls.items():
         reached = set()
