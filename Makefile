@@ -167,7 +167,7 @@ web-unit-test:
 web-test: web-unit-test web build $(WEB_BUILD)/driver/node_modules/.package-lock.json
 	PONDER_SITE=$(WEB_BUILD)/site PONDER_DRIVER=$(WEB_BUILD)/driver \
 	  PONDER_RESULTS=$(WEB_BUILD)/test-results PONDER_REFERENCE=$(BUILD)/tests/ponder_web_reference \
-	  node --test tests/web/page_test.mjs tests/web/phone_test.mjs
+	  node --test tests/web/page_test.mjs tests/web/phone_test.mjs tests/web/worker_test.mjs
 
 web-bench: web build $(WEB_BUILD)/driver/node_modules/.package-lock.json
 	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS) --target reply_cost

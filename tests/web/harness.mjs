@@ -1,11 +1,13 @@
 // What the web tests and benchmarks share: the page's files served from
-// 127.0.0.1 by Python's http.server on a free port, Debian's chromium driven
+// 127.0.0.1 by Python's http.server on a free port (or by node's own server,
+// with a static host's caching headers), Debian's chromium driven
 // headless through the pinned playwright-core, and Debian's firefox-esr
 // through WebDriver BiDi with the pinned puppeteer-core, behind the same few
 // calls of a page that the tests use.
 
 import { spawn } from 'node:child_process';
-import { mkdtempSync, rmSync, statSync } from 'node:fs';
+import { mkdtempSync, readFile, rmSync, statSync } from 'node:fs';
+import { createServer } from 'node:http';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
@@ -57,11 +59,12 @@ function browserPath(name, variable) {
   }
   return '/usr/bin/' + name;
 }
-// A headless chromium with a fresh profile; resolves to {context, close}.
-// `options` are playwright's context options (viewport, isMobile, hasTouch,
-// serviceWorkers).
-export async function launch(options = {}) {
-  const profile = mkdtempSync(path.join(tmpdir(), 'ponder-chromium-'));
+// A headless chromium with a fresh profile, or with `profile` left by an
+// earlier one; resolves to {profile, context, newPage, close}, and close()
+// removes the profile unless it was given. `options` are playwright's
+// context options (viewport, isMobile, hasTouch, serviceWorkers).
+export async function launch(options = {}, given = undefined) {
+  const profile = given ?? mkdtempSync(path.join(tmpdir(), 'ponder-chromium-'));
   const root = typeof process.getuid === 'function' && process.getuid() === 0;
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: browserPath('chromium', 'PONDER_CHROMIUM'),
@@ -76,11 +79,12 @@ export async function launch(options = {}) {
   });
   return {
     engine: 'chromium',
+    profile,
     context,
     newPage: () => context.newPage(),
     async close() {
       await context.close();
-      rmSync(profile, { recursive: true, force: true });
+      if (!given) rmSync(profile, { recursive: true, force: true });
     },
   };
 }
@@ -147,4 +151,37 @@ export function gridRows(page) {
 export function idle(page, timeout = 60000) {
   return page.waitForFunction(() => document.body.dataset.waiting === 'key' &&
     Number(document.body.dataset.keys || 0) === 0, null, { timeout });
+}
+
+const TYPES = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
+  '.webmanifest': 'application/manifest+json', '.svg': 'image/svg+xml', '.png': 'image/png' };
+// Serves `folder` as a static host does, every file with Cache-Control:
+// max-age=`maxAge`; while `down(true)` holds, every request is dropped as
+// by a host that cannot be reached. Resolves to {url, down, stop}.
+export function serveKept(folder, maxAge = 3600) {
+  let dropping = false;
+  const server = createServer((request, response) => {
+    if (dropping) {
+      request.socket.destroy();
+      return;
+    }
+    const name = new URL(request.url, 'http://host').pathname.replace(/\/$/, '/index.html');
+    const file = path.join(folder, path.normalize(name));
+    readFile(file, (error, data) => {
+      if (error || !file.startsWith(folder + path.sep)) {
+        response.writeHead(404).end();
+        return;
+      }
+      response.writeHead(200, { 'Content-Type': TYPES[path.extname(name)] ?? 'application/octet-stream',
+        'Cache-Control': `max-age=${maxAge}` }).end(data);
+    });
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve({
+    url: `http://127.0.0.1:${server.address().port}/`,
+    down: (value) => { dropping = value; },
+    stop: () => new Promise((done) => {
+      server.closeAllConnections();
+      server.close(done);
+    }),
+  })));
 }

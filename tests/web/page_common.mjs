@@ -79,6 +79,15 @@ export async function storedListing(page) {
   return Buffer.from(text, 'latin1');
 }
 
+// Makes the page's storage refuse every write, as a full one does.
+export function refuseStorage(page) {
+  return page.evaluate(() => {
+    Storage.prototype.setItem = () => {
+      throw new DOMException('the quota is used up', 'QuotaExceededError');
+    };
+  });
+}
+
 // Pastes `text` into the page as the browser's paste event brings it.
 export function paste(page, text) {
   return page.evaluate((pasted) => {

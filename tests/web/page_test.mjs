@@ -1,7 +1,8 @@
 // The web edition in headless chromium and firefox-esr: a whole conversation
 // read from the page's grid, the page against the native build on the same
 // seed and replies (screens, the lines told, the listing bytes), the stored
-// listing across a reload; in chromium also a storage failure, "Talk again",
+// listing across a reload, a storage failure at "print on"; in chromium also
+// a storage failure in a reply, "Talk again",
 // the address's options, a long paste, and the buttons giving the keys back.
 
 import assert from 'node:assert/strict';
@@ -10,7 +11,8 @@ import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
 import { gridRows, idle, launch, launchFirefox, serve } from './harness.mjs';
-import { LINES, WAIT, nativeRun, openPage, paste, results, storedListing, waitForText } from './page_common.mjs';
+import { LINES, WAIT, nativeRun, openPage, paste, refuseStorage, results, storedListing, waitForText }
+  from './page_common.mjs';
 
 const ENGINES = (process.env.PONDER_ENGINES ?? 'chromium,firefox').split(',');
 const launchers = { chromium: () => launch(), firefox: () => launchFirefox() };
@@ -135,6 +137,33 @@ for (const engine of ENGINES) {
       assert.match(await page.innerText('#message'), /empty/);
       await page.close();
     });
+
+    // The listing opened by a command word: its first line failing in
+    // storage asks the error question from within the command's handling.
+    test('a storage failure at "print on" asks the error question, and the conversation goes on', async () => {
+      const own = await openPage(browser, server, '?seed=9&timebase=1');
+      await waitForText(own, '(Y/N) [N] ?');
+      await typeLine(own, 'n');
+      await waitForText(own, "And what's on your mind today?");
+      await idle(own);
+      await typeLine(own, 'nothing much');  // the opening reply takes no command words
+      await idle(own);
+      await refuseStorage(own);
+      await typeLine(own, 'print on');
+      await waitForText(own, 'Would you like to return to DOS?');
+      await idle(own);
+      await typeLine(own, 'n');
+      await waitForText(own, 'Returning to your program run...');
+      await idle(own);
+      await typeLine(own, 'my mother never listens to me');
+      await waitForText(own, 'my mother never listens to me');
+      await idle(own);
+      const rows = (await gridRows(own)).map((row) => row.trim()).filter(Boolean);
+      assert.equal(rows.at(-1), '-', JSON.stringify(rows));
+      assert.notEqual(rows.at(-2), 'my mother never listens to me', 'an answer follows the reply');
+      assert.notEqual(await own.evaluate(() => document.body.dataset.ended), 'yes');
+      await own.close();
+    });
   });
 }
 
@@ -150,11 +179,7 @@ describe('the page in chromium', () => {
     await waitForText(page, '(Y/N) [N] ?');
     await typeLine(page, 'y');
     await idle(page);
-    await page.evaluate(() => {
-      Storage.prototype.setItem = () => {
-        throw new DOMException('the quota is used up', 'QuotaExceededError');
-      };
-    });
+    await refuseStorage(page);
     await typeLine(page, 'a reply the listing cannot take');
     await waitForText(page, 'Would you like to return to DOS?');
     await idle(page);
