@@ -259,7 +259,7 @@ describe('the page in chromium', () => {
     await page.close();
   });
 
-  test('About starts at its title, and keeps the live region from telling a line twice', async () => {
+  test('About takes the focus itself, and keeps the live region from telling a line twice', async () => {
     // At the normal pace, so that the answer comes while the panel is open.
     const page = await openPage(browser, server, '?seed=5');
     await waitForText(page, '(Y/N) [N] ?');
@@ -269,7 +269,7 @@ describe('the page in chromium', () => {
       [...document.querySelectorAll('#lines > p')].map((line) => line.textContent));
     await typeLine(page, 'n');
     await page.click('#show-about');
-    assert.equal(await page.evaluate(() => document.activeElement.id), 'about-title');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'about');
     assert.deepEqual(await spokenNow(page), []);
     const atOpen = (await transcript()).length;
     await waitForText(page, "And what's on your mind today?");
@@ -296,7 +296,7 @@ describe('the page in chromium', () => {
     assert.equal(await frame.getAttribute('role'), 'textbox');
     assert.match(await frame.getAttribute('aria-label'), /type a reply and press Enter/);
     assert.equal(await page.evaluate(() => document.activeElement.id), 'frame');
-    for (const part of ['about-title', 'comments'])
+    for (const part of ['about', 'comments'])
       assert.equal(await page.getAttribute('#' + part, 'tabindex'), '-1', part);
     await page.close();
     const off = await launch({ javaScriptEnabled: false });

@@ -247,15 +247,17 @@ if (window.location.protocol === 'file:') {
     }
   }
 
-  // The About panel: its title (or the part a link is about) takes the focus,
-  // so that a reader starts reading there, not at its Close button. The live
-  // region is emptied while it is open, or a reader would speak every line
-  // kept there again once the page comes back into its view.
+  // The About panel takes the focus itself (or the part a link is about): a
+  // reader then reads it from its start. Its title or Close button got none
+  // of Orca's speech, the focus coming from a button that the panel had just
+  // put out of the reader's view. The live region is emptied while it is
+  // open, or a reader would speak every line kept there again once the page
+  // comes back into its view.
   function openAbout(part = null) {
     views.quiet();
     if (typeof about.showModal === 'function') about.showModal();
     else about.setAttribute('open', '');
-    (part ?? $('about-title')).focus({ preventScroll: true });
+    (part ?? about).focus({ preventScroll: true });
     about.scrollTop = 0;
     if (part) about.scrollTop = part.getBoundingClientRect().top - about.getBoundingClientRect().top;
   }

@@ -1,0 +1,170 @@
+#!/bin/bash
+# What real screen readers say of ponder, for a person to run and read (not
+# part of make test): each reader's speech goes to a log instead of sound.
+#   tests/readers/run_readers.sh [orca] [emacspeak] [yasr]   (all three if none named)
+# As root it installs the readers from Debian first. The page must be built
+# (make web), and ponder too (make build). The logs land in $READERS_OUT
+# (build/readers): orca-speech.txt, emacspeak-speech.txt, yasr-speech.txt,
+# each step of a run marked by a line "=== what was done".
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+out=${READERS_OUT:-$root/build/readers}
+site=${PONDER_SITE:-$root/build-web/site}
+ponder=${PONDER:-$root/build/ponder}
+readers=("$@")
+[ ${#readers[@]} -gt 0 ] || readers=(orca emacspeak yasr)
+mkdir -p "$out"
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  [ -n "${DBUS_SESSION_BUS_PID:-}" ] && kill "$DBUS_SESSION_BUS_PID" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+if [ "$(id -u)" = 0 ]; then
+  need=(xvfb xdotool dbus-x11 at-spi2-core orca speech-dispatcher emacspeak emacs-nox yasr tmux chromium)
+  missing=$(dpkg-query -W -f='${Package}:${Status}\n' "${need[@]}" 2>/dev/null | grep -v 'install ok installed' | cut -d: -f1 || true)
+  for p in "${need[@]}"; do dpkg-query -W "$p" >/dev/null 2>&1 || missing="$missing $p"; done
+  if [ -n "${missing// /}" ]; then
+    apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $missing
+  fi
+fi
+
+mark() { printf '=== %s\n' "$2" >> "$1"; }
+settle() { sleep "${1:-3}"; }
+
+# Orca reading the page in chromium under Xvfb, keys typed by xdotool.
+run_orca() {
+  local log=$out/orca-speech.txt
+  : > "$log"
+  export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/run
+  mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME/speech-dispatcher/modules"
+  chmod 700 "$XDG_RUNTIME_DIR"
+  cp "$here/speechd.conf" "$XDG_CONFIG_HOME/speech-dispatcher/"
+  sed "s|@LOG@|$log|" "$here/log-generic.conf" > "$XDG_CONFIG_HOME/speech-dispatcher/modules/log-generic.conf"
+  local display=:$((90 + RANDOM % 9))
+  Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$out/xvfb.txt" 2>&1 &
+  pids+=($!)
+  export DISPLAY=$display
+  settle 2
+  eval "$(dbus-launch --sh-syntax)"
+  export GTK_MODULES=gail:atk-bridge ACCESSIBILITY_ENABLED=1 QT_ACCESSIBILITY=1
+  /usr/libexec/at-spi-bus-launcher --launch-immediately >"$out/at-spi.txt" 2>&1 &
+  pids+=($!)
+  settle 2
+  speech-dispatcher --spawn -C "$XDG_CONFIG_HOME/speech-dispatcher" -t 0 >"$out/speechd.txt" 2>&1 || true
+  orca --replace --debug-file="$out/orca-debug.txt" >"$out/orca.txt" 2>&1 &
+  pids+=($!)
+  settle 6
+  python3 -m http.server 0 --bind 127.0.0.1 --directory "$site" >"$work/http.txt" 2>&1 &
+  pids+=($!)
+  local port=""
+  for _ in $(seq 50); do
+    port=$(sed -n 's/.*port \([0-9]*\).*/\1/p' "$work/http.txt" | head -1)
+    [ -n "$port" ] && break
+    sleep 0.2
+  done
+  mark "$log" "the page opens (timebase=1); the focus lands on the conversation"
+  chromium --force-renderer-accessibility --no-sandbox --no-first-run --disable-gpu \
+    --disable-background-networking --disable-component-update --disable-sync \
+    --user-data-dir="$work/chromium" --window-size=1200,1000 --window-position=0,0 \
+    "http://127.0.0.1:$port/?seed=5&timebase=1" >"$out/chromium.txt" 2>&1 &
+  pids+=($!)
+  settle 12
+  local window
+  window=$(xdotool search --onlyvisible --class chromium | tail -1)
+  xdotool windowfocus --sync "$window" || true
+  settle 4
+  step() {  # step WHAT KEYS...: marks the log, then types; "type:TEXT" types text
+    mark "$log" "$1"
+    shift
+    for key in "$@"; do
+      case "$key" in
+        type:*) xdotool type --delay 60 "${key#type:}" ;;
+        *) xdotool key --delay 80 "$key" ;;
+      esac
+    done
+    settle 4
+  }
+  step "answer n to the listing question" type:n Return
+  step "a reply: I feel sad" "type:I feel sad" Return
+  step "Tab to the next control" Tab
+  step "Shift+Tab back to the conversation" shift+Tab
+  step "two more replies" "type:my mother never listens" Return "type:maybe" Return
+  # Show as a transcript, Save listing, Read listing, Clear listing, About.
+  step "Tab to About and open it" Tab Tab Tab Tab Tab Return
+  step "Down reads on in About" Down
+  step "Escape closes About" Escape
+  step "bye: the closing notice, and the move to Talk again" type:bye Return
+  settle 4
+  mark "$log" "end"
+  grep -a 'SPEECH OUTPUT' "$out/orca-debug.txt" > "$out/orca-speech-debug.txt" || true
+  echo "orca: $(grep -vc '^===' "$log") lines spoken, in $log (and orca-speech-debug.txt)"
+}
+
+# A plain-lines conversation in Emacs's M-x shell under Emacspeak, in tmux.
+run_emacspeak() {
+  local log=$out/emacspeak-speech.txt session=ponder-readers-$$
+  : > "$log"
+  local setup
+  setup=$(find /usr/share/emacs/site-lisp /usr/share/emacsen-common /usr/share/emacs* -name emacspeak-setup.el 2>/dev/null | head -1)
+  export SPEECH_LOG=$log DTK_PROGRAM=$here/speech_log.sh
+  mark "$log" "emacs starts with emacspeak"
+  tmux new-session -d -s "$session" -x 100 -y 30 \
+    "emacs -nw -Q -l '$setup' --eval '(setq dtk-program \"$here/speech_log.sh\")'"
+  settle 8
+  mark "$log" "M-x shell"
+  tmux send-keys -t "$session" M-x shell Enter
+  settle 4
+  mark "$log" "ponder --plain"
+  tmux send-keys -t "$session" "$ponder --plain --seed 5" Enter
+  settle 8
+  for line in n "I feel rather sad today" "my mother never listens to me" bye; do
+    mark "$log" "reply: $line"
+    tmux send-keys -t "$session" "$line" Enter
+    settle 8
+  done
+  tmux capture-pane -p -t "$session" > "$out/emacspeak-screen.txt"
+  tmux kill-session -t "$session" || true
+  mark "$log" "end"
+  python3 "$here/spoken_text.py" "$log" > "$out/emacspeak-said.txt"
+  echo "emacspeak: what it was asked to say is in $out/emacspeak-said.txt (raw: $log)"
+}
+
+# ponder's plain lines under yasr in tmux, its speech through the Emacspeak server protocol.
+run_yasr() {
+  local log=$out/yasr-speech.txt session=ponder-yasr-$$
+  : > "$log"
+  export HOME=$work/home SPEECH_LOG=$log
+  mkdir -p "$HOME"
+  # Debian's settings, the synthesizer made the logging Emacspeak server.
+  sed -e 's/^synthesizer=.*/synthesizer=emacspeak server/' \
+    -e "s|^synthesizer port=.*|synthesizer port=\\|$here/speech_log.sh|" /etc/yasr/yasr.conf > "$HOME/.yasr.conf"
+  mark "$log" "yasr starts ponder --plain"
+  tmux new-session -d -s "$session" -x 100 -y 30 \
+    "env HOME=$HOME SPEECH_LOG=$log yasr -C $HOME/.yasr.conf $ponder --plain --seed 5"
+  settle 6
+  for line in n "I feel rather sad today" bye; do
+    mark "$log" "reply: $line"
+    tmux send-keys -t "$session" "$line" Enter
+    settle 6
+  done
+  tmux capture-pane -p -t "$session" > "$out/yasr-screen.txt"
+  tmux kill-session -t "$session" 2>/dev/null || true
+  mark "$log" "end"
+  python3 "$here/spoken_text.py" "$log" > "$out/yasr-said.txt"
+  echo "yasr: what it was asked to say is in $out/yasr-said.txt (raw: $log)"
+}
+
+for reader in "${readers[@]}"; do
+  case "$reader" in
+    orca) run_orca ;;
+    emacspeak) run_emacspeak ;;
+    yasr) run_yasr ;;
+    *) echo "unknown reader: $reader (orca, emacspeak or yasr)" >&2; exit 2 ;;
+  esac
+done
