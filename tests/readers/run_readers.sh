@@ -128,7 +128,8 @@ run_emacspeak() {
     tmux send-keys -t "$session" "$line" Enter
     settle 8
   done
-  tmux capture-pane -p -t "$session" > "$out/emacspeak-screen.txt"
+  settle 20  # the closing notice comes after the farewell's pause
+  tmux capture-pane -p -S - -t "$session" > "$out/emacspeak-screen.txt"
   tmux kill-session -t "$session" || true
   mark "$log" "end"
   python3 "$here/spoken_text.py" "$log" > "$out/emacspeak-said.txt"
@@ -145,15 +146,19 @@ run_yasr() {
   sed -e 's/^synthesizer=.*/synthesizer=emacspeak server/' \
     -e "s|^synthesizer port=.*|synthesizer port=\\|$here/speech_log.sh|" /etc/yasr/yasr.conf > "$HOME/.yasr.conf"
   mark "$log" "yasr starts ponder --plain"
+  # yasr takes any option after it as its own: ponder's go in a script.
+  printf '#!/bin/sh\nexec "%s" --plain --seed 5\n' "$ponder" > "$work/ponder-plain"
+  chmod +x "$work/ponder-plain"
   tmux new-session -d -s "$session" -x 100 -y 30 \
-    "env HOME=$HOME SPEECH_LOG=$log yasr -C $HOME/.yasr.conf $ponder --plain --seed 5"
+    "env HOME=$HOME SPEECH_LOG=$log yasr -C $HOME/.yasr.conf $work/ponder-plain; sleep 60"
   settle 6
   for line in n "I feel rather sad today" bye; do
     mark "$log" "reply: $line"
     tmux send-keys -t "$session" "$line" Enter
     settle 6
   done
-  tmux capture-pane -p -t "$session" > "$out/yasr-screen.txt"
+  settle 30  # the closing notice comes after the farewell's pause
+  tmux capture-pane -p -S - -t "$session" > "$out/yasr-screen.txt"
   tmux kill-session -t "$session" 2>/dev/null || true
   mark "$log" "end"
   python3 "$here/spoken_text.py" "$log" > "$out/yasr-said.txt"
