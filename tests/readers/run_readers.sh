@@ -19,21 +19,29 @@ work=$(mktemp -d)
 pids=()
 cleanup() {
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  [ -n "${DBUS_SESSION_BUS_PID:-}" ] && kill "$DBUS_SESSION_BUS_PID" 2>/dev/null || true
-  rm -rf "$work"
+  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  if [ -n "${DBUS_SESSION_BUS_PID:-}" ]; then kill "$DBUS_SESSION_BUS_PID" 2>/dev/null || true; fi
+  tm kill-server 2>/dev/null || true
+  # chromium's helpers may still be writing its profile for a moment.
+  rm -rf "$work" 2>/dev/null || { sleep 2; rm -rf "$work"; }
 }
 trap cleanup EXIT
 
 if [ "$(id -u)" = 0 ]; then
   need=(xvfb xdotool dbus-x11 at-spi2-core orca speech-dispatcher emacspeak emacs-nox yasr tmux chromium)
-  missing=$(dpkg-query -W -f='${Package}:${Status}\n' "${need[@]}" 2>/dev/null | grep -v 'install ok installed' | cut -d: -f1 || true)
-  for p in "${need[@]}"; do dpkg-query -W "$p" >/dev/null 2>&1 || missing="$missing $p"; done
-  if [ -n "${missing// /}" ]; then
+  missing=""
+  for p in "${need[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing="$missing $p"
+  done
+  if [ -n "$missing" ]; then
     apt-get update -qq
+    # shellcheck disable=SC2086  # one word a package
     DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $missing
   fi
 fi
 
+# A tmux server of the harness's own, whose sessions get no other environment.
+tm() { tmux -L "ponder-readers-$$" "$@"; }
 mark() { printf '=== %s\n' "$2" >> "$1"; }
 settle() { sleep "${1:-3}"; }
 
@@ -56,7 +64,8 @@ run_orca() {
   /usr/libexec/at-spi-bus-launcher --launch-immediately >"$out/at-spi.txt" 2>&1 &
   pids+=($!)
   settle 2
-  speech-dispatcher --spawn -C "$XDG_CONFIG_HOME/speech-dispatcher" -t 0 >"$out/speechd.txt" 2>&1 || true
+  speech-dispatcher --run-single -C "$XDG_CONFIG_HOME/speech-dispatcher" -t 0 >"$out/speechd.txt" 2>&1 &
+  pids+=($!)
   orca --replace --debug-file="$out/orca-debug.txt" >"$out/orca.txt" 2>&1 &
   pids+=($!)
   settle 6
@@ -82,6 +91,7 @@ run_orca() {
   step() {  # step WHAT KEYS...: marks the log, then types; "type:TEXT" types text
     mark "$log" "$1"
     shift
+    local key
     for key in "$@"; do
       case "$key" in
         type:*) xdotool type --delay 60 "${key#type:}" ;;
@@ -106,41 +116,48 @@ run_orca() {
   echo "orca: $(grep -vc '^===' "$log") lines spoken, in $log (and orca-speech-debug.txt)"
 }
 
+# converse READER SESSION: types the replies into tmux session SESSION, a
+# step each, waits for the closing notice, and keeps the screen and what
+# READER was asked to say.
+converse() {
+  local reader=$1 session=$2 log=$out/$1-speech.txt
+  for line in n "I feel rather sad today" "my mother never listens to me" bye; do
+    mark "$log" "reply: $line"
+    tm send-keys -t "$session" "$line" Enter
+    settle 8
+  done
+  settle 30  # the closing notice comes after the farewell's pause
+  tm capture-pane -p -S - -t "$session" > "$out/$reader-screen.txt"
+  tm kill-session -t "$session" 2>/dev/null || true
+  mark "$log" "end"
+  python3 "$here/spoken_text.py" "$log" > "$out/$reader-said.txt"
+  echo "$reader: what it was asked to say is in $out/$reader-said.txt (raw: $log)"
+}
+
 # A plain-lines conversation in Emacs's M-x shell under Emacspeak, in tmux.
 run_emacspeak() {
   local log=$out/emacspeak-speech.txt session=ponder-readers-$$
   : > "$log"
   local setup
   setup=$(find /usr/share/emacs/site-lisp /usr/share/emacsen-common /usr/share/emacs* -name emacspeak-setup.el 2>/dev/null | head -1)
-  export SPEECH_LOG=$log DTK_PROGRAM=$here/speech_log.sh
   mark "$log" "emacs starts with emacspeak"
-  tmux new-session -d -s "$session" -x 100 -y 30 \
-    "emacs -nw -Q -l '$setup' --eval '(setq dtk-program \"$here/speech_log.sh\")'"
+  tm new-session -d -s "$session" -x 100 -y 30 \
+    "env SPEECH_LOG='$log' DTK_PROGRAM='$here/speech_log.sh' emacs -nw -Q -l '$setup' --eval '(setq dtk-program \"$here/speech_log.sh\")'"
   settle 8
   mark "$log" "M-x shell"
-  tmux send-keys -t "$session" M-x shell Enter
+  tm send-keys -t "$session" M-x shell Enter
   settle 4
   mark "$log" "ponder --plain"
-  tmux send-keys -t "$session" "$ponder --plain --seed 5" Enter
+  tm send-keys -t "$session" "$ponder --plain --seed 5" Enter
   settle 8
-  for line in n "I feel rather sad today" "my mother never listens to me" bye; do
-    mark "$log" "reply: $line"
-    tmux send-keys -t "$session" "$line" Enter
-    settle 8
-  done
-  settle 20  # the closing notice comes after the farewell's pause
-  tmux capture-pane -p -S - -t "$session" > "$out/emacspeak-screen.txt"
-  tmux kill-session -t "$session" || true
-  mark "$log" "end"
-  python3 "$here/spoken_text.py" "$log" > "$out/emacspeak-said.txt"
-  echo "emacspeak: what it was asked to say is in $out/emacspeak-said.txt (raw: $log)"
+  converse emacspeak "$session"
 }
 
 # ponder's plain lines under yasr in tmux, its speech through the Emacspeak server protocol.
 run_yasr() {
   local log=$out/yasr-speech.txt session=ponder-yasr-$$
   : > "$log"
-  export HOME=$work/home SPEECH_LOG=$log
+  export HOME=$work/home
   mkdir -p "$HOME"
   # Debian's settings, the synthesizer made the logging Emacspeak server.
   sed -e 's/^synthesizer=.*/synthesizer=emacspeak server/' \
@@ -149,20 +166,10 @@ run_yasr() {
   # yasr takes any option after it as its own: ponder's go in a script.
   printf '#!/bin/sh\nexec "%s" --plain --seed 5\n' "$ponder" > "$work/ponder-plain"
   chmod +x "$work/ponder-plain"
-  tmux new-session -d -s "$session" -x 100 -y 30 \
+  tm new-session -d -s "$session" -x 100 -y 30 \
     "env HOME=$HOME SPEECH_LOG=$log yasr -C $HOME/.yasr.conf $work/ponder-plain; sleep 60"
   settle 6
-  for line in n "I feel rather sad today" bye; do
-    mark "$log" "reply: $line"
-    tmux send-keys -t "$session" "$line" Enter
-    settle 6
-  done
-  settle 30  # the closing notice comes after the farewell's pause
-  tmux capture-pane -p -S - -t "$session" > "$out/yasr-screen.txt"
-  tmux kill-session -t "$session" 2>/dev/null || true
-  mark "$log" "end"
-  python3 "$here/spoken_text.py" "$log" > "$out/yasr-said.txt"
-  echo "yasr: what it was asked to say is in $out/yasr-said.txt (raw: $log)"
+  converse yasr "$session"
 }
 
 for reader in "${readers[@]}"; do

@@ -153,7 +153,7 @@ if (window.location.protocol === 'file:') {
   // After the browser has put the focus back where the panel was opened from;
   // what was told meanwhile is told then.
   about.addEventListener('close', () => setTimeout(() => {
-    views.speakAgain();
+    views.speakHeld();
     takeKeys(touched);
   }, 0));
 

@@ -184,7 +184,7 @@ export class Views {
   }
 
   // Tells, as one burst, the lines held since quiet().
-  speakAgain() {
+  speakHeld() {
     const held = this.#held ?? [];
     this.#held = null;
     if (held.length) this.#speak(held);
