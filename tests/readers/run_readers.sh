@@ -105,8 +105,17 @@ run_orca() {
   step "Tab to the next control" Tab
   step "Shift+Tab back to the conversation" shift+Tab
   step "two more replies" "type:my mother never listens" Return "type:maybe" Return
-  # Show as a transcript, Save listing, Read listing, Clear listing, About.
-  step "Tab to About and open it" Tab Tab Tab Tab Tab Return
+  # Tab until Orca names the About button (Read listing is there only in
+  # builds that render the listing).
+  mark "$log" "Tab to About and open it"
+  local tabs=0
+  until tail -n 3 "$log" | grep -q '^About push button' || [ $tabs -ge 8 ]; do
+    xdotool key Tab
+    tabs=$((tabs + 1))
+    settle 2
+  done
+  xdotool key Return
+  settle 4
   step "Down reads on in About" Down
   step "Escape closes About" Escape
   step "bye: the closing notice, and the move to Talk again" type:bye Return
