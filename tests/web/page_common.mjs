@@ -41,8 +41,9 @@ export function nativeRun(last, lines, seed = 5) {
   };
 }
 
-// A new page of `browser` at `query`, noting everything the live region is
-// given (window.told), though the region keeps only the latest lines.
+// A new page of `browser` at `query`, noting every line the live region is
+// given (window.told), though the region keeps only the latest, and each of
+// its elements, a burst of lines, as it came (window.bursts).
 export async function openPage(browser, server, query = '?seed=5&timebase=1') {
   const page = await browser.newPage();
   page.on('pageerror', (error) => console.error('page error:', error));
@@ -51,10 +52,18 @@ export async function openPage(browser, server, query = '?seed=5&timebase=1') {
   // before the document has finished loading.
   await page.addInitScript(() => {
     window.told = [];
-    new MutationObserver((changes) => {
-      for (const change of changes) {
-        if (change.target.id !== 'spoken') continue;
-        for (const node of change.addedNodes) window.told.push(node.textContent);
+    window.bursts = [];
+    const noted = new Map();  // an element of the live region: its lines noted
+    window.burstLines = (burst) => [...burst.childNodes]
+      .filter((node) => node.nodeType === Node.TEXT_NODE).map((node) => node.data);
+    new MutationObserver(() => {
+      const spoken = document.getElementById('spoken');
+      if (!spoken) return;
+      for (const burst of spoken.children) {
+        if (!noted.has(burst)) window.bursts.push(burst);
+        const lines = window.burstLines(burst);
+        window.told.push(...lines.slice(noted.get(burst) ?? 0));
+        noted.set(burst, lines.length);
       }
     }).observe(document, { childList: true, subtree: true });
   });

@@ -2,8 +2,9 @@
 // read from the page's grid, the page against the native build on the same
 // seed and replies (screens, the lines told, the listing bytes), the stored
 // listing across a reload, a storage failure at "print on"; in chromium also
-// a storage failure in a reply, "Talk again",
-// the address's options, a long paste, and the buttons giving the keys back.
+// a storage failure in a reply, "Talk again", the address's options, a long
+// paste, the buttons giving the keys back, and what a screen reader is given:
+// bursts, the About panel, names and roles.
 
 import assert from 'node:assert/strict';
 import { mkdirSync, readFileSync } from 'node:fs';
@@ -24,6 +25,7 @@ before(async () => {
 });
 after(() => server?.stop());
 
+const pause = (milliseconds) => new Promise((resolve) => setTimeout(resolve, milliseconds));
 const screenText = async (page) => (await gridRows(page)).map((row) => row.trimEnd()).join('\n');
 async function typeLine(page, line) {
   await page.keyboard.type(line);
@@ -251,5 +253,84 @@ describe('the page in chromium', () => {
     await typeLine(page, 'n');
     await waitForText(page, "And what's on your mind today?");
     await page.close();
+  });
+
+  // Each element of the live region as the lines it holds, in order.
+  const bursts = (page) => page.evaluate(() => window.bursts.map((burst) => window.burstLines(burst)));
+  const spokenNow = (page) => page.evaluate(() =>
+    [...document.getElementById('spoken').children].map((burst) => window.burstLines(burst)));
+
+  test('the lines told in one go reach the live region as one element, in order', async () => {
+    const page = await openPage(browser, server, '?seed=5&timebase=1');
+    await waitForText(page, '(Y/N) [N] ?');
+    // Replies typed after a pause longer than the gap that joins lines.
+    for (const line of ['n', 'I feel sad', 'bye']) {
+      await idle(page);
+      await pause(600);
+      await typeLine(page, line);
+    }
+    await page.waitForFunction(() => document.body.dataset.ended === 'yes', null, WAIT);
+    const told = await page.evaluate(() => window.told);
+    const heard = await bursts(page);
+    assert.deepEqual(heard.flat(), told);
+    assert.deepEqual(heard.map((lines) => lines[0]), ['Hello!', 'n', 'I feel sad', 'bye'], JSON.stringify(heard));
+    const notice = heard[3];
+    assert.ok(notice.length > 5 && notice.some((line) => line.includes('This conversation has been an experience')),
+      JSON.stringify(notice));
+    // Its lines are text between line breaks, which a reader speaks as one text.
+    assert.deepEqual(await page.evaluate(() => [...document.querySelector('#spoken > :last-child').childNodes]
+      .slice(0, 4).map((node) => node.nodeName)), ['#text', 'BR', '#text', 'BR']);
+    assert.deepEqual(await spokenNow(page), heard);
+    await page.close();
+  });
+
+  test('About takes the focus itself, and keeps the live region from telling a line twice', async () => {
+    // At the normal pace, so that the answer comes while the panel is open.
+    const page = await openPage(browser, server, '?seed=5');
+    await waitForText(page, '(Y/N) [N] ?');
+    await idle(page);
+    const before = await page.evaluate(() => window.told.length);
+    const transcript = () => page.evaluate(() =>
+      [...document.querySelectorAll('#lines > p')].map((line) => line.textContent));
+    await typeLine(page, 'n');
+    await page.click('#show-about');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'about');
+    assert.deepEqual(await spokenNow(page), []);
+    const atOpen = (await transcript()).length;
+    await waitForText(page, "And what's on your mind today?");
+    await idle(page);
+    assert.deepEqual(await spokenNow(page), [], 'nothing is told while the panel is open');
+    const meanwhile = (await transcript()).slice(atOpen);
+    assert.ok(meanwhile.includes("And what's on your mind today?"), JSON.stringify(meanwhile));
+    await page.keyboard.press('Escape');
+    await page.waitForFunction(() => document.activeElement.id === 'frame', null, WAIT);
+    // Only what came while it was open is told, once, in one element.
+    assert.deepEqual(await spokenNow(page), [meanwhile]);
+    const told = (await page.evaluate(() => window.told)).slice(before);
+    assert.deepEqual(told, await transcript().then((lines) => lines.slice(-told.length)));
+    assert.equal(new Set(told).size, told.length, JSON.stringify(told));
+    await page.close();
+  });
+
+  test('the page tells a reader what it is: the frame, the panel, and no JavaScript', async () => {
+    const page = await openPage(browser, server);
+    await waitForText(page, '(Y/N) [N] ?');
+    // A text box with the frame's name: a reader goes into its focus mode,
+    // and says the name when the focus comes to it.
+    const frame = await page.locator('#frame');
+    assert.equal(await frame.getAttribute('role'), 'textbox');
+    assert.match(await frame.getAttribute('aria-label'), /type a reply and press Enter/);
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'frame');
+    for (const part of ['about', 'comments'])
+      assert.equal(await page.getAttribute('#' + part, 'tabindex'), '-1', part);
+    await page.close();
+    const off = await launch({ javaScriptEnabled: false });
+    try {
+      const still = await off.newPage();
+      await still.goto(server.url);
+      assert.match((await still.innerText('main')).replace(/\s+/g, ' '), /needs JavaScript.*make run.*Getting started/);
+    } finally {
+      await off.close();
+    }
   });
 });

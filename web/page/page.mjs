@@ -150,8 +150,12 @@ if (window.location.protocol === 'file:') {
   }
 
   $('show-about').addEventListener('click', () => openAbout());
-  // After the browser has put the focus back where the panel was opened from.
-  about.addEventListener('close', () => setTimeout(() => takeKeys(touched), 0));
+  // After the browser has put the focus back where the panel was opened from;
+  // what was told meanwhile is told then.
+  about.addEventListener('close', () => setTimeout(() => {
+    views.speakHeld();
+    takeKeys(touched);
+  }, 0));
 
   // The stored listing's bytes; null, with the reason said, when it is empty.
   function storedListing() {
@@ -242,14 +246,19 @@ if (window.location.protocol === 'file:') {
       });
     }
   }
-}
 
-// The About panel: it opens at its top, or at the part a link is about,
-// not scrolled down to its Close button by the focus.
-function openAbout(part = null) {
-  if (typeof about.showModal === 'function') about.showModal();
-  else about.setAttribute('open', '');
-  $('close-about').focus({ preventScroll: true });
-  about.scrollTop = 0;
-  if (part) about.scrollTop = part.getBoundingClientRect().top - about.getBoundingClientRect().top;
+  // The About panel takes the focus itself (or the part a link is about): a
+  // reader then reads it from its start. Its title or Close button got none
+  // of Orca's speech, the focus coming from a button that the panel had just
+  // put out of the reader's view. The live region is emptied while it is
+  // open, or a reader would speak every line kept there again once the page
+  // comes back into its view.
+  function openAbout(part = null) {
+    views.quiet();
+    if (typeof about.showModal === 'function') about.showModal();
+    else about.setAttribute('open', '');
+    (part ?? about).focus({ preventScroll: true });
+    about.scrollTop = 0;
+    if (part) about.scrollTop = part.getBoundingClientRect().top - about.getBoundingClientRect().top;
+  }
 }

@@ -10,7 +10,12 @@ const LINE_HEIGHT = 1.25;  // in em, as in ponder.css
 const READABLE = 14;  // the smallest text, in CSS px, the screen is shown at by itself
 const MARGIN = 16;  // CSS px beside the screen
 const TRANSCRIPT_LINES = 2000;  // the latest kept
-const SPOKEN_LINES = 40;  // kept in the live region
+const SPOKEN_BURSTS = 40;  // elements kept in the live region
+const BURST_LINES = 40;  // the most lines one of them holds
+// A line told within this many ms of the one before joins its element in the
+// live region: Chromium hands a screen reader the elements added between two
+// of its updates in no fixed order, and the lines of one element in order.
+export const BURST_GAP = 250;
 export const VIEW = 'ponder.view';
 
 // The screen's font size in CSS px for a space of `width` x `height` px and
@@ -45,6 +50,10 @@ export class Views {
   // start, and the greeting would wait behind it.
   #laidOut = false;
   #following = true;  // the transcript stays at its latest line unless scrolled back
+  #burst = null;  // the live region's element the latest lines went to
+  #burstLines = 0;  // the lines it holds
+  #toldAt = -Infinity;  // when the latest line was told, in ms
+  #held = null;  // the lines told while the live region is quiet, or null
   refused = false;  // the address was refused: neither view is shown
 
   // `parts` holds the page's elements: screen, grid, cursor, frame,
@@ -155,16 +164,52 @@ export class Views {
   // Tells a line of the conversation: to screen readers, and in the transcript.
   tell(line) {
     const document = this.#window.document;
-    const { spoken, lines } = this.#parts;
-    const item = document.createElement('p');
-    item.textContent = line;
-    spoken.appendChild(item);
-    while (spoken.childElementCount > SPOKEN_LINES) spoken.firstElementChild.remove();
+    const lines = this.#parts.lines;
+    if (this.#held) this.#held.push(line);
+    else this.#speak([line]);
     const kept = document.createElement('p');
     this.setText(kept, line);
     lines.appendChild(kept);
     while (lines.childElementCount > TRANSCRIPT_LINES) lines.firstElementChild.remove();
     this.#follow();
+  }
+
+  // Empties the live region and keeps it empty, holding what is told, while
+  // a panel covers the page: a reader would otherwise speak every line kept
+  // there again when the page comes back into its view.
+  quiet() {
+    this.#parts.spoken.replaceChildren();
+    this.#burst = null;
+    this.#held ??= [];
+  }
+
+  // Tells, as one burst, the lines held since quiet().
+  speakHeld() {
+    const held = this.#held ?? [];
+    this.#held = null;
+    if (held.length) this.#speak(held);
+  }
+
+  // Puts `lines` into the live region: into the latest element when it came
+  // close enough after the line before, else into an element of their own;
+  // the lines of an element are text nodes between line breaks.
+  #speak(lines) {
+    const now = this.#window.performance.now();
+    const spoken = this.#parts.spoken;
+    const document = this.#window.document;
+    if (!this.#burst || !this.#burst.isConnected || now - this.#toldAt > BURST_GAP ||
+        this.#burstLines >= BURST_LINES) {
+      this.#burst = document.createElement('p');
+      this.#burstLines = 0;
+      spoken.appendChild(this.#burst);
+      while (spoken.childElementCount > SPOKEN_BURSTS) spoken.firstElementChild.remove();
+    }
+    for (const line of lines) {
+      if (this.#burst.firstChild) this.#burst.appendChild(document.createElement('br'));
+      this.#burst.appendChild(document.createTextNode(line));
+      ++this.#burstLines;
+    }
+    this.#toldAt = now;
   }
 
   // Sets an element's text, the words on where comments go made a link to
