@@ -241,7 +241,7 @@ describe('the page in chromium', () => {
     const text = await screenText(page);
     // The reply holds its 76 characters, and ponder answered it.
     assert.match(text, /\n {2}(abcdefghij){7}abcdef *\n(.*\n)*.*\S.*\n(.*\n)* {2}-/);
-    // All the keys taken in one go would hold the page for most of a second;
+    // The keys are taken a frame's work at a time, a few milliseconds each;
     // the bound leaves room for a busy machine.
     const longest = await page.evaluate(() => window.longest);
     assert.ok(longest < 250, `the page's timer waited ${longest.toFixed(1)} ms at most`);
