@@ -19,14 +19,15 @@ WEB_PORT   ?= 8000
 # programs from other files) and what checking it adds (Debian's own checker);
 # and what the web edition adds (the compiler, the JavaScript parser its
 # optimizer needs, the two browsers its tests run in, and Python, which draws
-# the page's icons; installed without the recommended extras).
+# the page's icons, and its brotli, which writes the site's .br copies;
+# installed without the recommended extras).
 PACKAGES      := cmake make g++ pkg-config libncurses-dev \
                  libcairo2-dev libfontconfig-dev fonts-dejavu-core
 TEST_PACKAGES := clang libclang-rt-14-dev googletest libgtest-dev libgmock-dev \
                  libbenchmark-dev libvterm-dev poppler-utils
 PACKAGE_PACKAGES := dpkg-dev file
 PACKAGE_CHECK_PACKAGES := lintian
-WEB_PACKAGES  := emscripten node-acorn chromium firefox-esr python3
+WEB_PACKAGES  := emscripten node-acorn chromium firefox-esr python3 python3-brotli
 # emscripten's optimizer finds Debian's Node modules (acorn) here. The system
 # libraries come prebuilt in Debian's read-only cache; WEB_OWN_CACHE=1 builds
 # them into the build tree instead (a few minutes on two cores, once).
@@ -160,11 +161,12 @@ bench: build
 web: web-deps
 	$(WEB_ENV) emcmake cmake -S web -B $(WEB_BUILD) -DPONDER_WERROR=ON >/dev/null
 	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
-	@cd $(WEB_BUILD)/site && echo "$(WEB_BUILD)/site: $$(cat * | wc -c) bytes, $$(for f in *; do gzip -9c $$f; done | wc -c) gzipped"
+	@cd $(WEB_BUILD)/site && files=$$(ls | grep -v -E '\.(gz|br)$$') && \
+	  echo "$(WEB_BUILD)/site: $$(cat $$files | wc -c) bytes, $$(for f in $$files; do gzip -9c $$f; done | wc -c) gzipped"
 
 web-serve: web
 	@echo "ponder is served at http://127.0.0.1:$(WEB_PORT)/ (Ctrl-C stops the server)"
-	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_BUILD)/site
+	python3 web/serve.py --port $(WEB_PORT) $(WEB_BUILD)/site
 
 # The browser drivers, pinned by tests/web/package-lock.json, in the build tree.
 $(WEB_BUILD)/driver/node_modules/.package-lock.json: tests/web/package.json tests/web/package-lock.json | web-deps

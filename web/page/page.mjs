@@ -37,7 +37,7 @@ if (window.location.protocol === 'file:') {
 } else {
   const views = new Views(window, {
     screen: $('screen'), grid: $('grid'), cursor: $('cursor'), frame, transcript: $('transcript'),
-    lines: transcriptLines, spoken: $('spoken'), switchView,
+    lines: transcriptLines, spoken: $('spoken'),
   }, state, openAbout);
   const inbox = new Inbox(state);
   const listing = new ListingStore(() => window.localStorage);
@@ -223,17 +223,18 @@ if (window.location.protocol === 'file:') {
     turns: new Turns(),
   });
 
-  // The program starts at once: this script comes last in the page's one
-  // deferred script, after the module (as text) and emscripten's loader, so
-  // both are here, and the document is parsed and not yet laid out. The
-  // greeting is drawn before the browser's first layout of the page.
-  const moduleText = window.ponderModuleText;
-  if (typeof createPonder !== 'function' || typeof moduleText !== 'string') {
+  // The program starts as soon as its module is compiled: the compile began
+  // in the page's head (web/page/head.mjs), which also kept any line sent
+  // before this script ran; the line the field still holds stays there.
+  const compiled = window.ponderModule;
+  const early = window.ponderEarly || [];
+  window.ponderEarly = null;
+  for (const line of early) typeText(line + '\n', 'line');
+  if (typeof createPonder !== 'function' || !compiled) {
     say('The program could not be loaded. Reload the page to try again.');
   } else {
-    window.ponderModuleText = undefined;
     requestAnimationFrame(() => takeKeys(false));
-    startModule(createPonder, moduleText, bridge, say);
+    startModule(createPonder, compiled, bridge, say);
     // Kept for use offline once the page has started.
     if ('serviceWorker' in navigator) {
       window.addEventListener('load', () => {
