@@ -18,16 +18,16 @@ WEB_PORT   ?= 8000
 # add; what the package adds (dpkg-shlibdeps, and `file`, by which CPack tells
 # programs from other files) and what checking it adds (Debian's own checker);
 # and what the web edition adds (the compiler, the JavaScript parser its
-# optimizer needs, the two browsers its tests run in, and Python, which draws
-# the page's icons, and its brotli, which writes the site's .br copies;
-# installed without the recommended extras).
+# optimizer needs, the two browsers its tests run in, Python, which draws the
+# page's icons, and brotli, which writes the site's .br copies; installed
+# without the recommended extras).
 PACKAGES      := cmake make g++ pkg-config libncurses-dev \
                  libcairo2-dev libfontconfig-dev fonts-dejavu-core
 TEST_PACKAGES := clang libclang-rt-14-dev googletest libgtest-dev libgmock-dev \
                  libbenchmark-dev libvterm-dev poppler-utils
 PACKAGE_PACKAGES := dpkg-dev file
 PACKAGE_CHECK_PACKAGES := lintian
-WEB_PACKAGES  := emscripten node-acorn chromium firefox-esr python3 python3-brotli
+WEB_PACKAGES  := emscripten node-acorn chromium firefox-esr python3 brotli
 # emscripten's optimizer finds Debian's Node modules (acorn) here. The system
 # libraries come prebuilt in Debian's read-only cache; WEB_OWN_CACHE=1 builds
 # them into the build tree instead (a few minutes on two cores, once).
@@ -181,7 +181,7 @@ web-unit-test:
 web-test: web-unit-test web build $(WEB_BUILD)/driver/node_modules/.package-lock.json
 	PONDER_SITE=$(WEB_BUILD)/site PONDER_DRIVER=$(WEB_BUILD)/driver \
 	  PONDER_RESULTS=$(WEB_BUILD)/test-results PONDER_REFERENCE=$(BUILD)/tests/ponder_web_reference \
-	  node --test tests/web/page_test.mjs tests/web/phone_test.mjs
+	  node --test tests/web/page_test.mjs tests/web/phone_test.mjs tests/web/load_test.mjs
 
 web-bench: web build $(WEB_BUILD)/driver/node_modules/.package-lock.json
 	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS) --target reply_cost
