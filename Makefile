@@ -183,10 +183,24 @@ web-test: web-unit-test web build $(WEB_BUILD)/driver/node_modules/.package-lock
 	  PONDER_RESULTS=$(WEB_BUILD)/test-results PONDER_REFERENCE=$(BUILD)/tests/ponder_web_reference \
 	  node --test tests/web/page_test.mjs tests/web/phone_test.mjs tests/web/load_test.mjs
 
-web-bench: web build $(WEB_BUILD)/driver/node_modules/.package-lock.json
+# The page as it was before its module became a file of its own (one script
+# carrying the module in base64), built once from that commit for the
+# bench's baselines; left out, without a word, where git has no such commit.
+WEB_BEFORE ?= a9d6dfc
+$(WEB_BUILD)/before/site/index.html: | web-deps
+	@rm -rf $(WEB_BUILD)/before && mkdir -p $(WEB_BUILD)/before/source
+	@if git cat-file -e $(WEB_BEFORE)^{commit} 2>/dev/null; then \
+	  git archive $(WEB_BEFORE) CMakeLists.txt bench/web cmake src web | tar -x -C $(WEB_BUILD)/before/source && \
+	  $(WEB_ENV) emcmake cmake -S $(WEB_BUILD)/before/source/web -B $(WEB_BUILD)/before/build >/dev/null && \
+	  $(WEB_ENV) cmake --build $(WEB_BUILD)/before/build -j $(JOBS) --target ponder_page >/dev/null && \
+	  mv $(WEB_BUILD)/before/build/site $(WEB_BUILD)/before/site; \
+	else echo "no commit $(WEB_BEFORE): the bench runs without the earlier page's baselines"; fi
+
+web-bench: web build $(WEB_BUILD)/driver/node_modules/.package-lock.json $(WEB_BUILD)/before/site/index.html
 	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS) --target reply_cost
 	cmake --build $(BUILD) -j $(JOBS) --target reply_cost
 	PONDER_SITE=$(WEB_BUILD)/site PONDER_DRIVER=$(WEB_BUILD)/driver PONDER_BENCH_BUILD=$(WEB_BUILD) \
+	  PONDER_BEFORE_SITE=$(WEB_BUILD)/before/site \
 	  PONDER_NATIVE_BENCH=$(BUILD)/bench/reply_cost node bench/web/page_bench.mjs
 
 # Only the two programs are built for installing; the tests are not needed.

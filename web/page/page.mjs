@@ -235,12 +235,12 @@ if (window.location.protocol === 'file:') {
   } else {
     requestAnimationFrame(() => takeKeys(false));
     startModule(createPonder, compiled, bridge, say);
-    // Kept for use offline once the page has started.
+    // Kept for use offline once the page has loaded and its module is in:
+    // the worker's own download of the files then takes no bandwidth from them.
     if ('serviceWorker' in navigator) {
-      window.addEventListener('load', () => {
-        navigator.serviceWorker.register('sw.js').catch((error) =>
-          console.warn('ponder: the page cannot be kept for use offline:', error));
-      });
+      const loaded = new Promise((resolve) => window.addEventListener('load', resolve));
+      Promise.all([loaded, compiled]).then(() => navigator.serviceWorker.register('sw.js').catch((error) =>
+        console.warn('ponder: the page cannot be kept for use offline:', error)), () => {});
     }
   }
 }
