@@ -22,17 +22,26 @@ before(async () => {
 });
 after(() => server?.stop());
 
-// Holds back the page's script until the returned function is called.
-async function holdScript(page) {
-  let release;
-  const released = new Promise((resolve) => {
-    release = resolve;
-  });
-  await page.route('**/ponder.js', async (route) => {
-    await released;
-    await route.continue();
-  });
-  return release;
+// Runs `use(page, release)` on the page opened in a new browser with
+// `options`, its script held back until release() is called.
+async function withScriptHeld(options, use) {
+  const browser = await launch(options);
+  try {
+    const page = await browser.newPage();
+    let release;
+    const released = new Promise((resolve) => {
+      release = resolve;
+    });
+    await page.route('**/ponder.js', async (route) => {
+      await released;
+      await route.continue();
+    });
+    await page.goto(server.url + '?seed=5&timebase=1', { waitUntil: 'commit' });
+    await use(page, release);
+    await page.close();
+  } finally {
+    await browser.close();
+  }
 }
 
 // The boxes of the page's parts, rounded to the half pixel.
@@ -115,12 +124,8 @@ describe('the module', () => {
 describe('before the page\'s script runs', () => {
   for (const [where, options, view, label] of [['on a desktop', {}, 'screen', 'Show as a transcript'],
     ['on a phone', PHONE, 'transcript', 'Show the 80 x 25 screen']]) {
-    test(`${where} the page shows the ${view} view where it will stay, and nothing shifts`, async () => {
-      const browser = await launch(options);
-      try {
-        const page = await browser.newPage();
-        const release = await holdScript(page);
-        await page.goto(server.url + '?seed=5&timebase=1', { waitUntil: 'commit' });
+    test(`${where} the page shows the ${view} view where it will stay, and nothing shifts`, () =>
+      withScriptHeld(options, async (page, release) => {
         await page.waitForSelector('.note', { state: 'attached' });
         await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0))));
         assert.equal(await page.evaluate(() => document.getElementById('grid').childElementCount), 0,
@@ -139,19 +144,11 @@ describe('before the page\'s script runs', () => {
           setTimeout(() => resolve(0), 500);  // no entries: nothing shifted
         }));
         assert.ok(shift < 0.01, `the layout shifted by ${shift}`);
-        await page.close();
-      } finally {
-        await browser.close();
-      }
-    });
+      }));
   }
 
-  test('a reply sent on a phone is kept for the script, and the page does not reload', async () => {
-    const browser = await launch(PHONE);
-    try {
-      const page = await browser.newPage();
-      const release = await holdScript(page);
-      await page.goto(server.url + '?seed=5&timebase=1', { waitUntil: 'commit' });
+  test('a reply sent on a phone is kept for the script, and the page does not reload', () =>
+    withScriptHeld(PHONE, async (page, release) => {
       await page.waitForSelector('#line', { state: 'visible' });
       await page.evaluate(() => {
         window.notReloaded = true;
@@ -171,11 +168,7 @@ describe('before the page\'s script runs', () => {
       await page.keyboard.press('Enter');
       await page.waitForFunction(() => [...document.querySelectorAll('#lines > p')]
         .some((line) => line.textContent === 'nothing much'), null, WAIT);
-      await page.close();
-    } finally {
-      await browser.close();
-    }
-  });
+    }));
 });
 
 // The response to a GET of `file` sent with Accept-Encoding `encoding`.
