@@ -196,11 +196,18 @@ $(WEB_BUILD)/before/site/index.html: | web-deps
 	  mv $(WEB_BUILD)/before/build/site $(WEB_BUILD)/before/site; \
 	else echo "no commit $(WEB_BEFORE): the bench runs without the earlier page's baselines"; fi
 
-web-bench: web build $(WEB_BUILD)/driver/node_modules/.package-lock.json $(WEB_BUILD)/before/site/index.html
+# Lighthouse, which scores the page in the bench, pinned by bench/web/package-lock.json.
+$(WEB_BUILD)/lighthouse/node_modules/.package-lock.json: bench/web/package.json bench/web/package-lock.json | web-deps
+	mkdir -p $(WEB_BUILD)/lighthouse
+	cp bench/web/package.json bench/web/package-lock.json $(WEB_BUILD)/lighthouse/
+	cd $(WEB_BUILD)/lighthouse && npm ci --no-audit --no-fund --ignore-scripts
+
+web-bench: web build $(WEB_BUILD)/driver/node_modules/.package-lock.json $(WEB_BUILD)/before/site/index.html \
+           $(WEB_BUILD)/lighthouse/node_modules/.package-lock.json
 	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS) --target reply_cost
 	cmake --build $(BUILD) -j $(JOBS) --target reply_cost
 	PONDER_SITE=$(WEB_BUILD)/site PONDER_DRIVER=$(WEB_BUILD)/driver PONDER_BENCH_BUILD=$(WEB_BUILD) \
-	  PONDER_BEFORE_SITE=$(WEB_BUILD)/before/site \
+	  PONDER_BEFORE_SITE=$(WEB_BUILD)/before/site PONDER_LIGHTHOUSE=$(WEB_BUILD)/lighthouse/node_modules/.bin/lighthouse \
 	  PONDER_NATIVE_BENCH=$(BUILD)/bench/reply_cost node bench/web/page_bench.mjs
 
 # Only the two programs are built for installing; the tests are not needed.

@@ -4,12 +4,13 @@
 // (latency, bandwidth and a 4x slower CPU emulated), its time to the
 // greeting against the floor the page's shape sets and its bytes over the
 // wire, beside the earlier page that carried the module in its script; a
-// visit the page's worker serves on the same phone; page load to the
-// greeting against a blank page from the same server (at a desktop's size,
-// and in the phone view at 390 x 844); one reply in WebAssembly against the
-// native build; and the main thread's busy time while the program waits
-// 10 s for a key. Besides its own output it prints one @bench line per
-// figure.
+// visit the page's worker serves on the same phone; Lighthouse's scores
+// (pinned in bench/web/package-lock.json) at a phone's and a desktop's size,
+// beside the earlier page's; page load to the greeting against a blank page
+// from the same server (at a desktop's size, and in the phone view at 390 x
+// 844); one reply in WebAssembly against the native build; and the main
+// thread's busy time while the program waits 10 s for a key. Besides its own
+// output it prints one @bench line per figure.
 
 import { execFileSync } from 'node:child_process';
 import { copyFileSync, existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync }
@@ -25,6 +26,7 @@ const build = path.resolve(process.env.PONDER_BENCH_BUILD ?? 'build-web');
 const nativeBench = path.resolve(process.env.PONDER_NATIVE_BENCH ?? 'build/bench/reply_cost');
 // The page before its module became a file of its own (make web-bench builds it).
 const beforeSite = process.env.PONDER_BEFORE_SITE ? path.resolve(process.env.PONDER_BEFORE_SITE) : null;
+const lighthouse = process.env.PONDER_LIGHTHOUSE ? path.resolve(process.env.PONDER_LIGHTHOUSE) : null;
 const precompress = fileURLToPath(new URL('../../web/precompress.py', import.meta.url));
 const RUNS = Number(process.env.PONDER_BENCH_RUNS ?? 15);
 const PHONE = { viewport: { width: 390, height: 844 }, isMobile: true, hasTouch: true, deviceScaleFactor: 2 };
@@ -133,6 +135,22 @@ async function throttledVisits(url, warm) {
   }
 }
 
+// Lighthouse's scores and layout shift for the page at `url`, as a phone
+// (its Slow 4G simulated) or a desktop (`preset`) visitor meets it.
+function scores(url, preset) {
+  const report = path.join(folder, `lighthouse-${preset}.json`);
+  const root = typeof process.getuid === 'function' && process.getuid() === 0;
+  execFileSync(lighthouse, [url, '--quiet', '--output=json', `--output-path=${report}`,
+    '--only-categories=performance,accessibility,best-practices,seo', ...(preset === 'desktop' ? ['--preset=desktop'] : []),
+    `--chrome-flags=--headless=new --disable-gpu${root ? ' --no-sandbox' : ''}`],
+  { env: { ...process.env, CHROME_PATH: process.env.PONDER_CHROMIUM ?? '/usr/bin/chromium' }, stdio: 'ignore',
+    timeout: 300000 });
+  const result = JSON.parse(readFileSync(report, 'utf8'));
+  return { ...Object.fromEntries(Object.values(result.categories).map((category) =>
+    [category.id, Math.round(category.score * 100)])), shift: result.audits['cumulative-layout-shift'].numericValue,
+  version: result.lighthouseVersion };
+}
+
 const server = await serve(folder);
 const beforeServer = before ? await serve(beforeFolder) : null;
 const browser = await launch({ serviceWorkers: 'block' });
@@ -218,6 +236,23 @@ try {
     const { load, blank } = await loads(where, view);
     bench(what, `${load.toFixed(1)} ms`, `blank page from the same server, ${blank.toFixed(1)} ms`,
       (load / blank).toFixed(2), '<= 1.5x', load <= 1.5 * blank ? 'met' : 'missed');
+  }
+
+  if (lighthouse) {
+    for (const preset of ['mobile', 'desktop']) {
+      const now = scores(server.url, preset);
+      const then = before ? scores(beforeServer.url, preset) : null;
+      console.log(`Lighthouse ${now.version} (${preset}): ${JSON.stringify(now)}` +
+        (then ? `; the earlier page: ${JSON.stringify(then)}` : ''));
+      bench(`web Lighthouse performance score (${preset})`, String(now.performance),
+        then ? `the earlier page's, ${then.performance}` : '-', '-', '>= 90', now.performance >= 90 ? 'met' : 'missed');
+      bench(`web Lighthouse layout shift (${preset})`, now.shift.toFixed(3), then ? `the earlier page's, ${then.shift.toFixed(3)}`
+        : '-', '-', '< 0.01', now.shift < 0.01 ? 'met' : 'missed');
+      bench(`web Lighthouse accessibility, best practices, SEO (${preset})`,
+        `${now.accessibility}, ${now['best-practices']}, ${now.seo}`, '-', '-', '-', '-');
+    }
+  } else {
+    console.log('no Lighthouse (PONDER_LIGHTHOUSE): its scores are left out');
   }
 
   const page = await browser.newPage();
