@@ -4,7 +4,8 @@
 
 import { compileModule } from './module.mjs';
 
-window.ponderModule = compileModule('ponder.wasm', window);
+window.ponderModule = compileModule('ponder.wasm', window,
+  Boolean(navigator.serviceWorker && navigator.serviceWorker.controller));
 // A promise that nobody awaits yet must not report its failure: the page's
 // script says it when it awaits the module.
 window.ponderModule.catch(() => {});

@@ -4,7 +4,11 @@
 // refuse on the main thread above a size.
 
 // Resolves to the module at `url`; `host` gives fetch and WebAssembly.
-export function compileModule(url, { fetch, WebAssembly }) {
+// `kept` says the page's worker answers from its cache: the whole file is
+// there at once, and compiled from its bytes it starts sooner than streamed
+// (which compiles every function up front; from the bytes, each function is
+// compiled when first called).
+export function compileModule(url, { fetch, WebAssembly }, kept = false) {
   const whole = (response) => response.arrayBuffer().then((bytes) => WebAssembly.compile(bytes));
   const fetched = (response) => {
     if (!response.ok) throw new Error(`${url}: ${response.status} ${response.statusText}`);
@@ -14,7 +18,7 @@ export function compileModule(url, { fetch, WebAssembly }) {
     // Streaming needs the right type; a host that sends another still
     // serves a module that compiles from its bytes.
     const type = (response.headers.get('Content-Type') || '').split(';')[0].trim();
-    if (typeof WebAssembly.compileStreaming !== 'function' || type !== 'application/wasm')
+    if (kept || typeof WebAssembly.compileStreaming !== 'function' || type !== 'application/wasm')
       return whole(response);
     // Should the browser refuse to stream it after all, the file is asked
     // for again (from the cache, mostly) and compiled whole.

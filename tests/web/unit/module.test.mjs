@@ -38,7 +38,7 @@ function host({ status = 200, type = 'application/wasm', streaming = 'compiles' 
   };
 }
 
-test('the module streams where it can, else compiles from its bytes', async () => {
+test('the module streams where it can and is not kept, else compiles from its bytes', async () => {
   for (const [what, given, steps] of [
     ['streams', {}, ['fetch m.wasm', 'stream']],
     ['with a charset after its type, streams', { type: 'application/wasm; charset=binary' }, ['fetch m.wasm', 'stream']],
@@ -46,9 +46,10 @@ test('the module streams where it can, else compiles from its bytes', async () =
     ['with no type', { type: null }, ['fetch m.wasm', 'compile bytes']],
     ['without streaming', { streaming: null }, ['fetch m.wasm', 'compile bytes']],
     ['refused streaming, asks again', { streaming: 'refuses' }, ['fetch m.wasm', 'stream', 'fetch m.wasm', 'compile bytes']],
+    ['kept by the worker, from its bytes', { kept: true }, ['fetch m.wasm', 'compile bytes']],
   ]) {
     const fake = host(given);
-    assert.equal(await compileModule('m.wasm', fake), 'module', what);
+    assert.equal(await compileModule('m.wasm', fake, given.kept), 'module', what);
     assert.deepEqual(fake.asked, steps, what);
   }
 });
