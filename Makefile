@@ -19,15 +19,16 @@ WEB_PORT   ?= 8000
 # and what checking it adds (Debian's checker, and mandoc for the manual
 # pages); and what the web edition adds (the compiler, the JavaScript parser
 # its optimizer needs, the two browsers its tests run in, Python, which draws
-# the page's icons, and npm, which installs the browser drivers; installed
-# without the recommended extras). tools/deps.sh says what each one is.
+# the page's icons, brotli, which writes the site's .br copies, and npm, which
+# installs the browser drivers; installed without the recommended extras).
+# tools/deps.sh says what each one is.
 PACKAGES      := cmake make g++ pkg-config libncurses-dev \
                  libcairo2-dev libfontconfig-dev fonts-dejavu-core
 TEST_PACKAGES := clang libclang-rt-14-dev googletest libgtest-dev libgmock-dev \
                  libbenchmark-dev libvterm-dev poppler-utils
 PACKAGE_PACKAGES := dpkg-dev debhelper
 PACKAGE_CHECK_PACKAGES := lintian mandoc
-WEB_PACKAGES  := emscripten node-acorn chromium firefox-esr python3 cmd:npm
+WEB_PACKAGES  := emscripten node-acorn chromium firefox-esr python3 brotli cmd:npm
 # emscripten's optimizer finds Debian's Node modules (acorn) here. The system
 # libraries come prebuilt in Debian's read-only cache; WEB_OWN_CACHE=1 builds
 # them into the build tree instead (a few minutes on two cores, once).
@@ -148,11 +149,12 @@ bench: build
 web: web-deps
 	$(WEB_ENV) emcmake cmake -S web -B $(WEB_BUILD) -DPONDER_WERROR=ON >/dev/null
 	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
-	@cd $(WEB_BUILD)/site && echo "$(WEB_BUILD)/site: $$(cat * | wc -c) bytes, $$(for f in *; do gzip -9c $$f; done | wc -c) gzipped"
+	@cd $(WEB_BUILD)/site && files=$$(ls | grep -v -E '\.(gz|br)$$') && \
+	  echo "$(WEB_BUILD)/site: $$(cat $$files | wc -c) bytes, $$(for f in $$files; do gzip -9c $$f; done | wc -c) gzipped"
 
 web-serve: web
 	@echo "ponder is served at http://127.0.0.1:$(WEB_PORT)/ (Ctrl-C stops the server)"
-	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_BUILD)/site
+	python3 web/serve.py --port $(WEB_PORT) $(WEB_BUILD)/site
 
 # The browser drivers, pinned by tests/web/package-lock.json, in the build tree.
 $(WEB_BUILD)/driver/node_modules/.package-lock.json: tests/web/package.json tests/web/package-lock.json | web-deps
@@ -167,12 +169,34 @@ web-unit-test:
 web-test: web-unit-test web build $(WEB_BUILD)/driver/node_modules/.package-lock.json
 	PONDER_SITE=$(WEB_BUILD)/site PONDER_DRIVER=$(WEB_BUILD)/driver \
 	  PONDER_RESULTS=$(WEB_BUILD)/test-results PONDER_REFERENCE=$(BUILD)/tests/ponder_web_reference \
-	  node --test tests/web/page_test.mjs tests/web/phone_test.mjs tests/web/worker_test.mjs
+	  node --test tests/web/page_test.mjs tests/web/phone_test.mjs tests/web/worker_test.mjs \
+	    tests/web/load_test.mjs
 
-web-bench: web build $(WEB_BUILD)/driver/node_modules/.package-lock.json
+# The page as it was before its module became a file of its own (one script
+# carrying the module in base64), built once from that commit for the
+# bench's baselines; left out, without a word, where git has no such commit.
+WEB_BEFORE ?= a9d6dfc
+$(WEB_BUILD)/before/site/index.html: | web-deps
+	@rm -rf $(WEB_BUILD)/before && mkdir -p $(WEB_BUILD)/before/source
+	@if git cat-file -e $(WEB_BEFORE)^{commit} 2>/dev/null; then \
+	  git archive $(WEB_BEFORE) CMakeLists.txt bench/web cmake src web | tar -x -C $(WEB_BUILD)/before/source && \
+	  $(WEB_ENV) emcmake cmake -S $(WEB_BUILD)/before/source/web -B $(WEB_BUILD)/before/build >/dev/null && \
+	  $(WEB_ENV) cmake --build $(WEB_BUILD)/before/build -j $(JOBS) --target ponder_page >/dev/null && \
+	  mv $(WEB_BUILD)/before/build/site $(WEB_BUILD)/before/site; \
+	else echo "no commit $(WEB_BEFORE): the bench runs without the earlier page's baselines"; fi
+
+# Lighthouse, which scores the page in the bench, pinned by bench/web/package-lock.json.
+$(WEB_BUILD)/lighthouse/node_modules/.package-lock.json: bench/web/package.json bench/web/package-lock.json | web-deps
+	mkdir -p $(WEB_BUILD)/lighthouse
+	cp bench/web/package.json bench/web/package-lock.json $(WEB_BUILD)/lighthouse/
+	cd $(WEB_BUILD)/lighthouse && npm ci --no-audit --no-fund --ignore-scripts
+
+web-bench: web build $(WEB_BUILD)/driver/node_modules/.package-lock.json $(WEB_BUILD)/before/site/index.html \
+           $(WEB_BUILD)/lighthouse/node_modules/.package-lock.json
 	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS) --target reply_cost
 	cmake --build $(BUILD) -j $(JOBS) --target reply_cost
 	PONDER_SITE=$(WEB_BUILD)/site PONDER_DRIVER=$(WEB_BUILD)/driver PONDER_BENCH_BUILD=$(WEB_BUILD) \
+	  PONDER_BEFORE_SITE=$(WEB_BUILD)/before/site PONDER_LIGHTHOUSE=$(WEB_BUILD)/lighthouse/node_modules/.bin/lighthouse \
 	  PONDER_NATIVE_BENCH=$(BUILD)/bench/reply_cost node bench/web/page_bench.mjs
 
 # The README's pictures in docs/: the terminal, drawn from the real program's

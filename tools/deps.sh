@@ -38,6 +38,7 @@ about() {
     firefox-esr) echo "Firefox, for the web edition's tests" ;;
     python3) echo "Python 3, which draws the page's icons" ;;
     npm) echo "npm, which installs the browser drivers" ;;
+    brotli) echo "brotli, which writes the site's compressed .br copies" ;;
     *) echo "$1" ;;
   esac
 }

@@ -1,10 +1,14 @@
-"""Writes the one script the page loads: the module, the loader, the page.
+"""Writes the page's script and the page itself, as the site serves them.
 
-The WebAssembly module goes first, as base64 text in window.ponderModuleText,
-then emscripten's loader, then the page's own script, which compiles the
-module and starts it. Coming as one deferred script, all three arrive
-together and run in one go, before the browser's first layout of the page:
-nothing is left for the page to fetch or wait for once it is parsed.
+The script (ponder.js) is emscripten's loader followed by the page's own
+script, which starts the module once its compile, begun in the page's head,
+is done. The module (ponder.wasm) is served as its own file, so that it
+compiles as it streams in and its bytes travel uncompressed by base64.
+
+The page (index.html) carries its style sheet and the script of its head
+(web/page/head.mjs, which starts the module's download and compile) inline,
+in place of the two lines that name them in the source: the first paint
+waits for neither.
 
 The page's script is its ES modules (web/page/*.mjs) joined: each module, its
 imports first, becomes a function that returns its exports, and its lines
@@ -12,9 +16,9 @@ that hold only a comment are left out. The modules keep to a plain form that
 this checks: imports only as `import { a, b } from './name.mjs';`, exports
 only as `export` before a declaration, template literals on one line.
 
-Usage: bundle.py MODULE.wasm LOADER.js ENTRY.mjs OUTPUT.js
+Usage: bundle.py script LOADER.js ENTRY.mjs OUTPUT.js
+       bundle.py page INDEX.html STYLE.css HEAD.mjs OUTPUT.html
 """
-import base64
 import os
 import re
 import sys
@@ -87,21 +91,50 @@ def link(entry):
     return ''.join(parts)
 
 
-def main(module, loader, entry, output):
-    with open(module, 'rb') as file:
-        text = base64.b64encode(file.read()).decode('ascii')
+def script(loader, entry, output):
     with open(loader, encoding='utf-8') as file:
         loader_text = file.read()
     page_text = link(entry)
     with open(output, 'w', encoding='utf-8') as file:
-        file.write('// ponder for the browser, written at build time by web/bundle.py: its\n'
-                   "// WebAssembly module in base64, emscripten's loader, and web/page/*.mjs.\n")
-        file.write("window.ponderModuleText = '" + text + "';\n")
-        file.write(loader_text.rstrip('\n') + '\n')
+        file.write("// ponder for the browser, written at build time by web/bundle.py: emscripten's\n"
+                   '// loader for ponder.wasm, and web/page/*.mjs.\n')
+        file.write(loader_text.strip('\n') + '\n')
         file.write(page_text)
 
 
+def minified_style(text):
+    """The style sheet without its comments and the blanks nothing needs."""
+    text = re.sub(r'/\*.*?\*/', '', text, flags=re.S)
+    text = re.sub(r'\s+', ' ', text)
+    text = re.sub(r' ?([{};,>]) ?', r'\1', text)
+    text = re.sub(r': ', ':', text)
+    return text.replace(';}', '}').strip()
+
+
+STYLE_LINE = '<link rel="stylesheet" href="ponder.css">'
+HEAD_LINE = '<script src="head.js"></script>'
+
+
+def page(index, style, head, output):
+    with open(index, encoding='utf-8') as file:
+        html = file.read()
+    with open(style, encoding='utf-8') as file:
+        style_text = minified_style(file.read())
+    head_text = link(head)
+    for line in (STYLE_LINE, HEAD_LINE):
+        if html.count(line) != 1:
+            sys.exit(f'{index}: the page names its style sheet and head script once each: {line}')
+    for text in (style_text, head_text):
+        if re.search(r'</(style|script)', text, re.I):
+            sys.exit(f'{index}: an inlined part would end its element early')
+    html = html.replace(STYLE_LINE, '<style>' + style_text + '</style>')
+    html = html.replace(HEAD_LINE, '<script>\n' + head_text + '</script>')
+    with open(output, 'w', encoding='utf-8') as file:
+        file.write(html)
+
+
 if __name__ == '__main__':
-    if len(sys.argv) != 5:
+    commands = {'script': (script, 3), 'page': (page, 4)}
+    if len(sys.argv) < 2 or sys.argv[1] not in commands or len(sys.argv) != 2 + commands[sys.argv[1]][1]:
         sys.exit(__doc__.strip())
-    main(*sys.argv[1:])
+    commands[sys.argv[1]][0](*sys.argv[2:])

@@ -1,6 +1,7 @@
 // What the web tests and benchmarks share: the page's files served from
-// 127.0.0.1 by Python's http.server on a free port (or by node's own server,
-// with a static host's caching headers), Debian's chromium driven
+// 127.0.0.1 on a free port by web/serve.py (its compressed copies where the
+// browser takes them; or by node's own server, with a static host's caching
+// headers), Debian's chromium driven
 // headless through the pinned playwright-core, and Debian's firefox-esr
 // through WebDriver BiDi with the pinned puppeteer-core, behind the same few
 // calls of a page that the tests use.
@@ -11,8 +12,10 @@ import { createServer } from 'node:http';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
+import { fileURLToPath } from 'node:url';
 
 export const site = path.resolve(process.env.PONDER_SITE ?? 'build-web/site');
+const serveScript = fileURLToPath(new URL('../../web/serve.py', import.meta.url));
 const driver = path.resolve(process.env.PONDER_DRIVER ?? 'build-web/driver');
 const requireDriver = createRequire(driver + path.sep);
 const { chromium } = requireDriver('playwright-core');
@@ -20,10 +23,9 @@ const { chromium } = requireDriver('playwright-core');
 // Serves `folder`; resolves to {url, stop} once the server listens.
 export function serve(folder = site) {
   return new Promise((resolve, reject) => {
-    const server = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1',
-      '--directory', folder], { stdio: ['ignore', 'pipe', 'pipe'] });
+    const server = spawn('python3', [serveScript, folder], { stdio: ['ignore', 'pipe', 'pipe'] });
     let said = '';
-    const timer = setTimeout(() => fail(new Error('http.server did not start: ' + said)), 30000);
+    const timer = setTimeout(() => fail(new Error('web/serve.py did not start: ' + said)), 30000);
     function fail(error) {
       clearTimeout(timer);
       server.kill();
@@ -44,7 +46,9 @@ export function serve(folder = site) {
         }),
       });
     });
-    server.stderr.on('data', () => {});  // one line per request
+    server.stderr.on('data', (data) => {
+      said += data;
+    });
   });
 }
 
@@ -154,7 +158,8 @@ export function idle(page, timeout = 60000) {
 }
 
 const TYPES = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
-  '.webmanifest': 'application/manifest+json', '.svg': 'image/svg+xml', '.png': 'image/png' };
+  '.webmanifest': 'application/manifest+json', '.svg': 'image/svg+xml', '.png': 'image/png',
+  '.wasm': 'application/wasm' };
 // Serves `folder` as a static host does, every file with Cache-Control:
 // max-age=`maxAge`; while `down(true)` holds, every request is dropped as
 // by a host that cannot be reached. Resolves to {url, down, stop}.

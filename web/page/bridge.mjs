@@ -148,34 +148,27 @@ export class PageBridge {
   }
 }
 
-// Compiles the module from its base64 text and starts it with `bridge` as
-// its Module.ponderPage; `createModule` is emscripten's loader, `say`
-// shows a message.
-export function startModule(createModule, moduleText, bridge, say) {
+// Starts the module, `compiled` (a promise of it), with `bridge` as its
+// Module.ponderPage; `createModule` is emscripten's loader, `say` shows a
+// message.
+export function startModule(createModule, compiled, bridge, say) {
   const loader = {
     ponderPage: bridge,
     print: (text) => console.log(text),
     printErr: (text) => console.error(text),
     onAbort: (what) => say('ponder stopped: ' + what + '. Reload the page to start again.'),
   };
-  // Compiled and started at once: the browser compiles each function lazily,
-  // so this costs about a millisecond, where a compile that waited for a
-  // promise would wait behind the page's first layout and frame.
+  const failed = (error) => say('The program could not be started: ' + error + '. Reload the page to try again.');
+  // Instantiated without waiting for anything but the compile (begun in the
+  // page's head, web/page/head.mjs); asynchronously, as browsers may refuse
+  // a synchronous one on the main thread.
   loader.instantiateWasm = (imports, receive) => {
     let module;
-    let instance;
-    try {
-      const bytes = Uint8Array.fromBase64 ? Uint8Array.fromBase64(moduleText)
-        : Uint8Array.from(atob(moduleText), (c) => c.charCodeAt(0));
-      module = new WebAssembly.Module(bytes);
-      instance = new WebAssembly.Instance(module, imports);
-    } catch (error) {
-      say('The program could not be started: ' + error + '. Reload the page to try again.');
-      return {};
-    }
-    receive(instance, module);  // runs the program up to its first wait
+    compiled.then((done) => {
+      module = done;
+      return WebAssembly.instantiate(module, imports);
+    }).then((instance) => receive(instance, module)).catch(failed);  // receive runs the program up to its first wait
     return {};
   };
-  createModule(loader).catch((error) =>
-    say('The program could not be started: ' + error + '. Reload the page to try again.'));
+  createModule(loader).catch(failed);
 }

@@ -37,7 +37,7 @@ if (window.location.protocol === 'file:') {
 } else {
   const views = new Views(window, {
     screen: $('screen'), grid: $('grid'), cursor: $('cursor'), frame, transcript: $('transcript'),
-    lines: transcriptLines, spoken: $('spoken'), switchView,
+    lines: transcriptLines, spoken: $('spoken'),
   }, state, openAbout);
   const inbox = new Inbox(state);
   const listing = new ListingStore(() => window.localStorage);
@@ -227,23 +227,24 @@ if (window.location.protocol === 'file:') {
     turns: new Turns(),
   });
 
-  // The program starts at once: this script comes last in the page's one
-  // deferred script, after the module (as text) and emscripten's loader, so
-  // both are here, and the document is parsed and not yet laid out. The
-  // greeting is drawn before the browser's first layout of the page.
-  const moduleText = window.ponderModuleText;
-  if (typeof createPonder !== 'function' || typeof moduleText !== 'string') {
+  // The program starts as soon as its module is compiled: the compile began
+  // in the page's head (web/page/head.mjs), which also kept any line sent
+  // before this script ran; the line the field still holds stays there.
+  const compiled = window.ponderModule;
+  const early = window.ponderEarly || [];
+  window.ponderEarly = null;
+  for (const line of early) typeText(line + '\n', 'line');
+  if (typeof createPonder !== 'function' || !compiled) {
     say('The program could not be loaded. Reload the page to try again.');
   } else {
-    window.ponderModuleText = undefined;
     requestAnimationFrame(() => takeKeys(false));
-    startModule(createPonder, moduleText, bridge, say);
-    // Kept for use offline once the page has started.
+    startModule(createPonder, compiled, bridge, say);
+    // Kept for use offline once the page has loaded and its module is in:
+    // the worker's own download of the files then takes no bandwidth from them.
     if ('serviceWorker' in navigator) {
-      window.addEventListener('load', () => {
-        navigator.serviceWorker.register('sw.js').catch((error) =>
-          console.warn('ponder: the page cannot be kept for use offline:', error));
-      });
+      const loaded = new Promise((resolve) => window.addEventListener('load', resolve));
+      Promise.all([loaded, compiled]).then(() => navigator.serviceWorker.register('sw.js').catch((error) =>
+        console.warn('ponder: the page cannot be kept for use offline:', error)), () => {});
     }
   }
 

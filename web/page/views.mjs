@@ -57,7 +57,7 @@ export class Views {
   refused = false;  // the address was refused: neither view is shown
 
   // `parts` holds the page's elements: screen, grid, cursor, frame,
-  // transcript, lines, spoken, switchView. `state` is the body's dataset,
+  // transcript, lines, spoken. `state` is the body's dataset,
   // where data-view tells the view; `openAbout(part)` opens the About panel.
   constructor(window, parts, state, openAbout) {
     this.#window = window;
@@ -121,12 +121,12 @@ export class Views {
 
   show() {
     const view = this.current();
-    const { frame, transcript, switchView } = this.#parts;
+    const { frame, transcript } = this.#parts;
+    // The view button's label follows data-view in ponder.css, right from the first paint.
     if (this.#state.view !== view || this.refused) {
       this.#state.view = view;
       frame.hidden = this.refused || view !== 'screen';
       transcript.hidden = this.refused || view !== 'transcript';
-      switchView.textContent = view === 'screen' ? 'Show as a transcript' : 'Show the 80 x 25 screen';
     }
     this.#fit();
     this.#follow();
@@ -242,12 +242,10 @@ export class Views {
   }
 
   #fit() {
-    if (this.#parts.frame.hidden || !this.#laidOut) return;
-    let below = 48;
-    for (const part of this.#window.document.querySelectorAll('.intro, .message, .controls, .note'))
-      below += part.getBoundingClientRect().height;
-    const height = Math.max(100, this.#window.innerHeight - below);
-    this.#parts.screen.style.fontSize = screenFontSize(this.#screenWidth(), height, this.#cellRatio) + 'px';
+    const { frame, screen } = this.#parts;
+    if (frame.hidden || !this.#laidOut) return;
+    // Into the frame's box, which ponder.css gives it before the grid is filled.
+    screen.style.fontSize = screenFontSize(frame.clientWidth, frame.clientHeight, this.#cellRatio) + 'px';
   }
 
   #follow() {

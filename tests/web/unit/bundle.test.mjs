@@ -2,7 +2,7 @@
 
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -49,6 +49,37 @@ test('a module outside the plain form, or a name not exported, fails the link', 
       assert.notEqual(status, 0, main);
       assert.match(error, wanted);
     }
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
+  }
+});
+
+test('the page carries its style sheet and head script inline, each once', () => {
+  const folder = mkdtempSync(path.join(tmpdir(), 'ponder-bundle-'));
+  const run = (html) => {
+    writeFileSync(path.join(folder, 'index.html'), html);
+    writeFileSync(path.join(folder, 'style.css'), '/* a comment */\n.a,\n.b > p {\n  color: #fff;\n  margin: 0 auto;\n}\n');
+    writeFileSync(path.join(folder, 'head.mjs'), 'window.started = true;\n');
+    try {
+      execFileSync('python3', [path.join(web, 'bundle.py'), 'page', ...['index.html', 'style.css', 'head.mjs', 'out.html']
+        .map((name) => path.join(folder, name))], { stdio: ['ignore', 'pipe', 'pipe'] });
+      return { page: readFileSync(path.join(folder, 'out.html'), 'utf8') };
+    } catch (error) {
+      return { error: error.stderr.toString() };
+    }
+  };
+  const STYLE = '<link rel="stylesheet" href="ponder.css">';
+  const HEAD = '<script src="head.js"></script>';
+  try {
+    const { page } = run(`<head>\n${STYLE}\n${HEAD}\n</head>\n`);
+    assert.match(page, /^<head>\n<style>\.a,\.b>p\{color:#fff;margin:0 auto\}<\/style>\n<script>\n/);
+    assert.match(page, /window\.started = true;\n[^]*<\/script>\n<\/head>\n$/);
+    const script = /<script>\n([^]*)<\/script>/.exec(page)[1];
+    const context = { window: {} };
+    vm.runInNewContext(script, context);
+    assert.equal(context.window.started, true);
+    for (const html of [`${HEAD}\n`, `${STYLE}\n${STYLE}\n${HEAD}\n`])
+      assert.match(run(html).error, /names its style sheet and head script once each/);
   } finally {
     rmSync(folder, { recursive: true, force: true });
   }
