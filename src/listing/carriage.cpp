@@ -36,8 +36,12 @@ void Carriage::print(std::string_view cp437, bool ascii) {
       x_ = leftMargin_;
       lineFeed(lineSpacing_);
     }
-    const auto fit = static_cast<std::size_t>((rightMargin_ - x_) / step);
-    const std::size_t n = std::min(fit, cp437.size());
+    // Most runs fit whole: a multiplication tells, where a division costs more
+    // than the rest of the run.
+    const int room = rightMargin_ - x_;
+    std::size_t n = cp437.size();
+    if (n > static_cast<std::size_t>(room) || static_cast<int>(n) * step > room)
+      n = static_cast<std::size_t>(room / step);
     append(cp437.substr(0, n), ascii, step);
     cp437.remove_prefix(n);
   }
@@ -80,6 +84,10 @@ void Carriage::append(std::string_view cp437, bool ascii, int step) {
 }
 
 void Carriage::control(unsigned char byte) {
+  // CR and LF end nearly every line: tested first, they take a branch the
+  // processor foresees, where the table of the switch costs a misprediction.
+  if (byte == 13) return carriageReturn();
+  if (byte == 10) return newLine();
   switch (byte) {
     case 8:  // BS
       x_ = std::max(leftMargin_, x_ - advance());
@@ -87,15 +95,11 @@ void Carriage::control(unsigned char byte) {
     case 9:  // HT
       horizontalTab();
       break;
-    case 10:  // LF, and VT with no vertical tabs set
-    case 11:
+    case 11:  // VT, with no vertical tabs set: LF
       newLine();
       break;
     case 12:
       formFeed();
-      break;
-    case 13:
-      carriageReturn();
       break;
     case 14:  // SO
       setMode(Mode::kOneLineDouble, true);
