@@ -83,11 +83,7 @@ void Carriage::append(std::string_view cp437, bool ascii, int step) {
   x_ += static_cast<int>(cells) * step;
 }
 
-void Carriage::control(unsigned char byte) {
-  // CR and LF end nearly every line: tested first, they take a branch the
-  // processor foresees, where the table of the switch costs a misprediction.
-  if (byte == 13) return carriageReturn();
-  if (byte == 10) return newLine();
+void Carriage::otherControl(unsigned char byte) {
   switch (byte) {
     case 8:  // BS
       x_ = std::max(leftMargin_, x_ - advance());
@@ -133,11 +129,6 @@ void Carriage::reset() {
   tabCount_ = 0;
   pageLength_ = kDefaultPageLength;
   if (!page_.hasInk()) page_.length = pageLength_;
-}
-
-void Carriage::setMode(Mode mode, bool on) {
-  const auto bit = static_cast<std::uint8_t>(mode);
-  modes_ = static_cast<std::uint8_t>(on ? modes_ | bit : modes_ & ~bit);
 }
 
 void Carriage::setPitch(Pitch pitch) {
@@ -207,26 +198,7 @@ void Carriage::addTabStop(unsigned char column) {
   if (tabCount_ == 0 || stop > tabs_[tabCount_ - 1]) tabs_[tabCount_++] = stop;
 }
 
-void Carriage::startLine() {
-  const auto at = static_cast<std::uint32_t>(page_.spans.size());
-  page_.lines.push_back(Line{.y = y_, .spanBegin = at, .spanEnd = at});
-  bufferSpan_ = at;
-  bufferX_ = x_;
-}
-
-void Carriage::newLine() {
-  setMode(Mode::kOneLineDouble, false);
-  x_ = leftMargin_;
-  lineFeed(lineSpacing_);
-}
-
-void Carriage::carriageReturn() {
-  x_ = leftMargin_;
-  bufferSpan_ = page_.spans.size();
-  bufferX_ = x_;
-}
-
-void Carriage::lineFeed(int distance) {
+void Carriage::feedPaper(int distance) {
   if (distance <= 0) {
     // The line is printed and the paper stays: what follows overprints it.
     bufferSpan_ = page_.spans.size();
