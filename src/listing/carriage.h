@@ -84,6 +84,7 @@ class Carriage {
   void print(std::string_view cp437, bool ascii);
   void append(std::string_view cp437, bool ascii, int step);
   void otherControl(unsigned char byte);
+  // The steps of every line, here so that the reader's text loop inlines them.
   void newLine() {
     setMode(Mode::kOneLineDouble, false);
     x_ = leftMargin_;

@@ -228,8 +228,10 @@ bool isUpperHalf(char c) {
 
 // The index of the first nonzero byte of a word read from memory; 8 for zero.
 int firstNonzeroByte(std::uint64_t word) {
-  if constexpr (std::endian::native == std::endian::little) return std::countr_zero(word) / 8;
-  return std::countl_zero(word) / 8;
+  if constexpr (std::endian::native == std::endian::little)
+    return std::countr_zero(word) / 8;
+  else
+    return std::countl_zero(word) / 8;
 }
 
 // The end of the run of printable ASCII that starts at `p`. Sixteen bytes at
