@@ -71,8 +71,9 @@ void Carriage::append(std::string_view cp437, bool ascii, int step) {
     line.spanEnd = static_cast<std::uint32_t>(page_.spans.size());
   }
   Span& span = page_.spans.back();
-  if (!line.ink)
-    line.ink = std::any_of(cp437.begin(), cp437.end(), [](char c) { return c != ' '; });
+  // Most runs end in a letter; only one ending in a blank needs the whole look.
+  if (!line.ink && !cp437.empty())
+    line.ink = cp437.back() != ' ' || cp437.find_first_not_of(' ') != std::string_view::npos;
   if (ascii) {
     page_.text.append(cp437);
   } else {
