@@ -36,8 +36,12 @@ void Carriage::print(std::string_view cp437, bool ascii) {
       x_ = leftMargin_;
       lineFeed(lineSpacing_);
     }
-    const auto fit = static_cast<std::size_t>((rightMargin_ - x_) / step);
-    const std::size_t n = std::min(fit, cp437.size());
+    // Most runs fit whole: a multiplication tells, where a division costs more
+    // than the rest of the run.
+    const int room = rightMargin_ - x_;
+    std::size_t n = cp437.size();
+    if (n > static_cast<std::size_t>(room) || static_cast<int>(n) * step > room)
+      n = static_cast<std::size_t>(room / step);
     append(cp437.substr(0, n), ascii, step);
     cp437.remove_prefix(n);
   }
@@ -67,8 +71,9 @@ void Carriage::append(std::string_view cp437, bool ascii, int step) {
     line.spanEnd = static_cast<std::uint32_t>(page_.spans.size());
   }
   Span& span = page_.spans.back();
-  if (!line.ink)
-    line.ink = std::any_of(cp437.begin(), cp437.end(), [](char c) { return c != ' '; });
+  // Most runs end in a letter; only one ending in a blank needs the whole look.
+  if (!line.ink && !cp437.empty())
+    line.ink = cp437.back() != ' ' || cp437.find_first_not_of(' ') != std::string_view::npos;
   if (ascii) {
     page_.text.append(cp437);
   } else {
@@ -79,7 +84,7 @@ void Carriage::append(std::string_view cp437, bool ascii, int step) {
   x_ += static_cast<int>(cells) * step;
 }
 
-void Carriage::control(unsigned char byte) {
+void Carriage::otherControl(unsigned char byte) {
   switch (byte) {
     case 8:  // BS
       x_ = std::max(leftMargin_, x_ - advance());
@@ -87,15 +92,11 @@ void Carriage::control(unsigned char byte) {
     case 9:  // HT
       horizontalTab();
       break;
-    case 10:  // LF, and VT with no vertical tabs set
-    case 11:
+    case 11:  // VT, with no vertical tabs set: LF
       newLine();
       break;
     case 12:
       formFeed();
-      break;
-    case 13:
-      carriageReturn();
       break;
     case 14:  // SO
       setMode(Mode::kOneLineDouble, true);
@@ -129,11 +130,6 @@ void Carriage::reset() {
   tabCount_ = 0;
   pageLength_ = kDefaultPageLength;
   if (!page_.hasInk()) page_.length = pageLength_;
-}
-
-void Carriage::setMode(Mode mode, bool on) {
-  const auto bit = static_cast<std::uint8_t>(mode);
-  modes_ = static_cast<std::uint8_t>(on ? modes_ | bit : modes_ & ~bit);
 }
 
 void Carriage::setPitch(Pitch pitch) {
@@ -203,26 +199,7 @@ void Carriage::addTabStop(unsigned char column) {
   if (tabCount_ == 0 || stop > tabs_[tabCount_ - 1]) tabs_[tabCount_++] = stop;
 }
 
-void Carriage::startLine() {
-  const auto at = static_cast<std::uint32_t>(page_.spans.size());
-  page_.lines.push_back(Line{.y = y_, .spanBegin = at, .spanEnd = at});
-  bufferSpan_ = at;
-  bufferX_ = x_;
-}
-
-void Carriage::newLine() {
-  setMode(Mode::kOneLineDouble, false);
-  x_ = leftMargin_;
-  lineFeed(lineSpacing_);
-}
-
-void Carriage::carriageReturn() {
-  x_ = leftMargin_;
-  bufferSpan_ = page_.spans.size();
-  bufferX_ = x_;
-}
-
-void Carriage::lineFeed(int distance) {
+void Carriage::feedPaper(int distance) {
   if (distance <= 0) {
     // The line is printed and the paper stays: what follows overprints it.
     bufferSpan_ = page_.spans.size();

@@ -35,7 +35,16 @@ class Carriage {
 
   // A control code: BS, HT, LF, VT, FF, CR, SO, SI, DC2, DC4 and CAN act;
   // any other prints nothing.
-  void control(unsigned char byte);
+  void control(unsigned char byte) {
+    // CR and LF end nearly every line: taken here, where the reader inlines
+    // them, and before a switch whose jump table the processor mispredicts.
+    if (byte == 13)
+      carriageReturn();
+    else if (byte == 10)
+      newLine();
+    else
+      otherControl(byte);
+  }
 
   // The print modes, each switched on and off by its own codes; the first
   // four are the Style bits of the characters printed in them.
@@ -52,7 +61,10 @@ class Carriage {
 
   // What the escape codes do, their arguments in the units named.
   void reset();  // the settings as the printer starts, the line not yet printed dropped
-  void setMode(Mode mode, bool on);
+  void setMode(Mode mode, bool on) {
+    const auto bit = static_cast<std::uint8_t>(mode);
+    modes_ = static_cast<std::uint8_t>(on ? modes_ | bit : modes_ & ~bit);
+  }
   void setPitch(Pitch pitch);
   void setLineSpacing(int distance);  // vertical units
   void feed(int distance);            // the paper moves on, the carriage stays
@@ -71,10 +83,34 @@ class Carriage {
   void restart();
   void print(std::string_view cp437, bool ascii);
   void append(std::string_view cp437, bool ascii, int step);
-  void startLine();
-  void newLine();
-  void carriageReturn();
-  void lineFeed(int distance);
+  void otherControl(unsigned char byte);
+  // The steps of every line, here so that the reader's text loop inlines them.
+  void newLine() {
+    setMode(Mode::kOneLineDouble, false);
+    x_ = leftMargin_;
+    lineFeed(lineSpacing_);
+  }
+  void carriageReturn() {
+    x_ = leftMargin_;
+    bufferSpan_ = page_.spans.size();
+    bufferX_ = x_;
+  }
+  void lineFeed(int distance) {
+    const int y = y_ + distance;
+    if (distance > 0 && y < (skip_ > 0 ? page_.length - skip_ : page_.length)) {
+      y_ = y;
+      startLine();
+    } else {
+      feedPaper(distance);
+    }
+  }
+  void feedPaper(int distance);  // lineFeed() where the paper stays or the page ends
+  void startLine() {
+    const auto at = static_cast<std::uint32_t>(page_.spans.size());
+    page_.lines.push_back(Line{.y = y_, .spanBegin = at, .spanEnd = at});
+    bufferSpan_ = at;
+    bufferX_ = x_;
+  }
   void formFeed();
   void endPage(bool byFormFeed);
   void cancelLine();

@@ -1,6 +1,8 @@
 #include "listing/reader.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <span>
 #include <utility>
 
@@ -224,15 +226,31 @@ bool isUpperHalf(char c) {
   return static_cast<unsigned char>(c) >= 128;
 }
 
-// The end of the run of printable ASCII that starts at `p`: sixteen bytes at
-// a time while all of them are, tested together with no way out early, which
-// compilers make a few vector instructions of; then byte by byte.
+// The index of the first nonzero byte of a word read from memory; 8 for zero.
+int firstNonzeroByte(std::uint64_t word) {
+  if constexpr (std::endian::native == std::endian::little)
+    return std::countr_zero(word) / 8;
+  else
+    return std::countl_zero(word) / 8;
+}
+
+// The end of the run of printable ASCII that starts at `p`. Sixteen bytes at
+// a time: a flag for each, which compilers compute in a few vector
+// instructions, read back as two words, the first nonzero one telling where
+// the run ends; then byte by byte.
 const char* endOfPrintableAscii(const char* p, const char* const end) {
   constexpr int kBlock = 16;
   for (; end - p >= kBlock; p += kBlock) {
-    unsigned char stops = 0;
-    for (int i = 0; i < kBlock; ++i) stops |= !isPrintableAscii(p[i]);
-    if (stops != 0) break;
+    std::array<unsigned char, kBlock> stops;
+    for (int i = 0; i < kBlock; ++i) stops[i] = isPrintableAscii(p[i]) ? 0 : 1;
+    std::uint64_t low, high;
+    std::memcpy(&low, stops.data(), sizeof low);
+    std::memcpy(&high, stops.data() + sizeof low, sizeof high);
+    if ((low | high) != 0) {
+      // A zero word counts all its bytes: eight of the first, then the second's.
+      const int first = firstNonzeroByte(low);
+      return p + first + (low == 0 ? firstNonzeroByte(high) : 0);
+    }
   }
   while (p < end && isPrintableAscii(*p)) ++p;
   return p;
@@ -240,26 +258,35 @@ const char* endOfPrintableAscii(const char* p, const char* const end) {
 
 }  // namespace
 
-// Characters and control codes, until an escape code starts or the bytes run out.
+// Characters and control codes, and the escape codes whose letter is there
+// too, until a code's arguments or data are still to come or the bytes run out.
 const char* Reader::readText(const char* p, const char* const end) {
   while (p < end) {
-    const char* run = p;
-    p = endOfPrintableAscii(p, end);
-    if (p > run) {
+    // Control codes come in pairs and more (CR LF, ESC E CR LF): a run is
+    // looked for only where one starts.
+    if (isPrintableAscii(*p)) {
+      const char* run = p;
+      p = endOfPrintableAscii(p + 1, end);
       carriage_.printAscii(std::string_view(run, static_cast<std::size_t>(p - run)));
-      continue;
+      if (p == end) break;
     }
-    while (p < end && isUpperHalf(*p)) ++p;
-    if (p > run) {
+    if (isUpperHalf(*p)) {
+      const char* run = p;
+      while (p < end && isUpperHalf(*p)) ++p;
       carriage_.printUpperHalf(std::string_view(run, static_cast<std::size_t>(p - run)));
       continue;
     }
     const auto byte = static_cast<unsigned char>(*p++);
-    if (byte == kEsc) {
-      mode_ = Mode::kEscape;
-      break;
+    if (byte != kEsc) {
+      carriage_.control(byte);  // DEL prints nothing
+      continue;
     }
-    carriage_.control(byte);  // DEL prints nothing
+    // Nearly every line starts with a code of one letter: done here, not
+    // through feed()'s states.
+    mode_ = Mode::kEscape;
+    if (p == end) break;
+    escape(static_cast<unsigned char>(*p++));
+    if (mode_ != Mode::kText) break;
   }
   return p;
 }

@@ -264,6 +264,21 @@ TEST(Reader, PiecesMakeNoDifference) {
   }
 }
 
+// Text is scanned sixteen bytes at a time where that many are at hand, and
+// byte by byte in pieces of one: both end a run at the same byte, whatever
+// its place in a block and whichever byte ends it.
+TEST(Reader, EveryRunEndsAtTheByteThatIsNotText) {
+  for (const std::string& end : {"\r"s, "\x1b"s + 'E', "\x7f"s, "\x1f"s, "\xb0"s, "\x00"s}) {
+    std::string bytes;
+    for (int length = 1; length <= 48; ++length) {
+      for (int i = 0; i < length; ++i) bytes += static_cast<char>(' ' + (length + i) % 95);
+      bytes += end;
+    }
+    SCOPED_TRACE(static_cast<int>(static_cast<unsigned char>(end[0])));
+    EXPECT_EQ(describe(bytes), describe(bytes, 1));
+  }
+}
+
 TEST(Reader, TruncatedFileRendersWhatCameBefore) {
   const std::string before =
       "AB\r\n\x1b"
