@@ -1,11 +1,13 @@
 # ponder: `make run` builds and starts the program, `make test` builds and runs
 # every test (also under AddressSanitizer and UndefinedBehaviorSanitizer, and
-# built as on a system without Linux's extras),
+# built as on a system without Linux's extras; the programs also with clang
+# and libc++, as macOS and the BSDs build them),
 # `make package` builds a Debian package and `make package-check` checks it.
 
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 POSIX_BUILD ?= build-posix
+LIBCXX_BUILD ?= build-libcxx
 PACKAGE_BUILD ?= build-package
 PREFIX     ?= /usr/local
 DESTDIR    ?=
@@ -25,7 +27,7 @@ WEB_PORT   ?= 8000
 PACKAGES      := cmake make g++ pkg-config libncurses-dev \
                  libcairo2-dev libfontconfig-dev fonts-dejavu-core
 TEST_PACKAGES := clang libclang-rt-14-dev googletest libgtest-dev libgmock-dev \
-                 libbenchmark-dev libvterm-dev poppler-utils
+                 libbenchmark-dev libvterm-dev poppler-utils libc++-14-dev libc++abi-14-dev
 PACKAGE_PACKAGES := dpkg-dev debhelper
 PACKAGE_CHECK_PACKAGES := lintian mandoc
 WEB_PACKAGES  := emscripten node-acorn chromium firefox-esr python3 brotli cmd:npm
@@ -100,6 +102,11 @@ test: test-deps package-check-deps web-deps
 	cmake -S . -B $(POSIX_BUILD) -DCMAKE_CXX_COMPILER=g++ -DPONDER_WERROR=ON -DPONDER_POSIX_ONLY=ON
 	cmake --build $(POSIX_BUILD) -j $(JOBS)
 	ctest --test-dir $(POSIX_BUILD) --output-on-failure -j $(JOBS)
+	cmake -S . -B $(LIBCXX_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS=-stdlib=libc++ \
+	      -DCMAKE_EXE_LINKER_FLAGS=-stdlib=libc++ -DPONDER_WERROR=ON -DPONDER_POSIX_ONLY=ON \
+	      -DPONDER_TESTS=OFF
+	cmake --build $(LIBCXX_BUILD) -j $(JOBS)
+	sh tests/portable/same_as.sh $(LIBCXX_BUILD) $(BUILD)
 	$(MAKE) --no-print-directory package-check PONDER_DEPS_DONE=1
 	$(MAKE) --no-print-directory web-test PONDER_DEPS_DONE=1
 
@@ -225,7 +232,7 @@ package-check: package-check-deps package
 	sh tests/package/check_reproducible.sh "$$(ls ponder_*.deb)" $(JOBS)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(POSIX_BUILD) $(PACKAGE_BUILD) $(WEB_BUILD) ponder_*.deb
+	rm -rf $(BUILD) $(ASAN_BUILD) $(POSIX_BUILD) $(LIBCXX_BUILD) $(PACKAGE_BUILD) $(WEB_BUILD) ponder_*.deb
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

@@ -26,6 +26,7 @@ about() {
     googletest | libgtest-dev) echo "GoogleTest" ;;
     libgmock-dev) echo "GoogleMock (part of GoogleTest)" ;;
     libbenchmark-dev) echo "Google Benchmark" ;;
+    libc++-14-dev | libc++abi-14-dev) echo "LLVM's C++ library, which macOS and the BSDs build with" ;;
     libvterm-dev) echo "libvterm, with its headers (the terminal's tests)" ;;
     poppler-utils) echo "poppler's tools: pdftotext, pdfinfo, pdftoppm (the PDF tests)" ;;
     dpkg-dev) echo "Debian's package building tools" ;;
