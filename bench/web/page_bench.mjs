@@ -231,11 +231,13 @@ try {
       `blank: ${blanks.map((t) => t.toFixed(1)).join(' ')} ms`);
     return { load: median(greeted), blank: median(blanks) };
   }
+  // On loopback a race of a few milliseconds decides these, so they carry no
+  // target: the first visit on a throttled phone against its floor does.
   for (const [what, where, view] of [['web page load to greeting (timebase 1)', browser, 'screen'],
     ['web phone view load to greeting (390 x 844, touch)', phone, 'transcript']]) {
     const { load, blank } = await loads(where, view);
     bench(what, `${load.toFixed(1)} ms`, `blank page from the same server, ${blank.toFixed(1)} ms`,
-      (load / blank).toFixed(2), '<= 1.5x', load <= 1.5 * blank ? 'met' : 'missed');
+      (load / blank).toFixed(2), '-', '-');
   }
 
   if (lighthouse) {
