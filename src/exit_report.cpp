@@ -1,7 +1,6 @@
 #include "exit_report.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string_view>
@@ -17,11 +16,7 @@ constexpr std::string_view kReader = "ponder-listing";
 std::string readerIn(const std::string& folder) {
   if (folder.empty()) return "";
   std::string candidate = folder + "/" + std::string(kReader);
-  struct stat info {};
-  return ::stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-                 ::access(candidate.c_str(), X_OK) == 0
-             ? candidate
-             : "";
+  return isExecutableFile(candidate) ? candidate : "";
 }
 
 bool sameFile(const std::string& a, const std::string& b) {

@@ -5,16 +5,12 @@
 // (pdf_main.cpp), so that text and HTML, the common uses, never load cairo,
 // fontconfig and the libraries beneath them.
 
-#include <limits.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <string_view>
 
 #include "hosts/posix/program_files.h"
 #include "hosts/posix/standard_descriptors.h"

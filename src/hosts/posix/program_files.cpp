@@ -9,6 +9,12 @@
 
 namespace ponder {
 
+bool isExecutableFile(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+         ::access(path.c_str(), X_OK) == 0;
+}
+
 std::string findOnPath(const std::string& name) {
   const char* path = std::getenv("PATH");
   std::string_view folders = path != nullptr ? path : "";
@@ -16,10 +22,7 @@ std::string findOnPath(const std::string& name) {
     std::size_t end = std::min(folders.find(':', start), folders.size());
     std::string folder(folders.substr(start, end - start));
     std::string candidate = (folder.empty() ? "." : folder) + "/" + name;
-    struct stat info {};
-    if (::stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-        ::access(candidate.c_str(), X_OK) == 0)
-      return candidate;
+    if (isExecutableFile(candidate)) return candidate;
     start = end + 1;
   }
   return "";

@@ -6,6 +6,9 @@
 
 namespace ponder {
 
+// Whether `path` is a regular file this program may execute.
+bool isExecutableFile(const std::string& path);
+
 // The first executable regular file named `name` in the folders of PATH (an
 // empty entry is the working directory), or "" when there is none.
 std::string findOnPath(const std::string& name);

@@ -1,7 +1,6 @@
 #include "hosts/terminal/terminal_platform.h"
 
 #include <curses.h>
-#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -16,10 +15,8 @@
 #include <clocale>
 #include <cmath>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 
 #include "hosts/posix/locale_charset.h"
 #include "hosts/posix/output_writer.h"
