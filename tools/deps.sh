@@ -25,7 +25,6 @@ about() {
     libclang-rt-14-dev) echo "clang's sanitizer and libFuzzer runtimes" ;;
     googletest | libgtest-dev) echo "GoogleTest" ;;
     libgmock-dev) echo "GoogleMock (part of GoogleTest)" ;;
-    libbenchmark-dev) echo "Google Benchmark" ;;
     libc++-14-dev | libc++abi-14-dev) echo "LLVM's C++ library, which macOS and the BSDs build with" ;;
     libvterm-dev) echo "libvterm, with its headers (the terminal's tests)" ;;
     poppler-utils) echo "poppler's tools: pdftotext, pdfinfo, pdftoppm (the PDF tests)" ;;
@@ -42,6 +41,33 @@ about() {
     brotli) echo "brotli, which writes the site's compressed .br copies" ;;
     *) echo "$1" ;;
   esac
+}
+
+# apt-get "$@", waiting while another apt holds its locks (as the daily
+# upgrade does on a freshly booted machine) instead of failing at once: apt
+# itself waits for the package lock only, and silently, and never for the
+# package lists' lock. Up to 15 minutes, said once.
+apt_waiting() {
+  said=""
+  tries=0
+  log=$(mktemp)
+  while :; do
+    if DEBIAN_FRONTEND=noninteractive apt-get "$@" 2>"$log"; then
+      rm -f "$log"
+      return 0
+    fi
+    if ! grep -q 'Could not get lock' "$log" || [ $tries -ge 180 ]; then
+      cat "$log" >&2
+      rm -f "$log"
+      return 1
+    fi
+    if [ -z "$said" ]; then
+      echo "waiting for another apt to finish: $(grep -m1 -o 'It is held by.*' "$log" || echo 'its lock is held')"
+      said=1
+    fi
+    tries=$((tries + 1))
+    sleep 5
+  done
 }
 
 missing=""
@@ -62,7 +88,8 @@ if command -v dpkg-query >/dev/null 2>&1; then
   [ -n "$missing" ] || exit 0
   if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null 2>&1; then
     echo "Installing for $what:$missing"
-    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $flags$missing
+    # shellcheck disable=SC2086
+    apt_waiting update -qq && apt_waiting install -y -qq $flags$missing
     exit
   fi
   echo "$what would need these Debian packages, which are not installed:"
