@@ -71,14 +71,12 @@ std::vector<std::string> listingExitLines(const ListingReport& report, const std
   if (report.received) {
     if (report.command)
       lines.push_back("the listing went to the command '" + report.destination.substr(1) + "'");
-    else if (report.regularFile)
-    {
+    else if (report.regularFile) {
       // The command on a line of its own: with a long folder in it, one
       // line would be wider than the 80 columns the conversation ran in.
       lines.push_back("the listing is in " + report.destination + "; read it with:");
       lines.push_back(kCommandIndent + reader + " " + pathArgument(report.destination));
-    }
-    else
+    } else
       lines.push_back("the listing went to " + report.destination);
   }
   if (!report.stopped.empty()) lines.push_back("the listing stopped: " + report.stopped);

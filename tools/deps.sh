@@ -4,11 +4,39 @@
 # says once which are missing, by their Debian names and what they are, and
 # goes on, so that the build itself tells whether it can do without them.
 # Usage: deps.sh WHAT APT-FLAGS PACKAGE...; cmd:NAME stands for the package
-# NAME, taken as there when a command NAME is on PATH however it came.
+# NAME, taken as there when a command NAME is on PATH however it came;
+# control:build and control:check for the packages debian/control's
+# Build-Depends names for the programs, and for the tests alone (<!nocheck>).
 set -u
 what=$1
 flags=$2
 shift 2
+
+# control_packages build|check: the Debian packages debian/control's
+# Build-Depends names, those for the programs (build) or those only the
+# tests need (check: marked <!nocheck>).
+control_packages() {
+  sed -n '/^Build-Depends:/,/^[^ ]/p' "$(dirname "$0")/../debian/control" |
+    sed -e 's/^Build-Depends://' -e '/^[^ ]/d' | tr ',' '\n' |
+    sed -e 's/^ *//' -e 's/ *$//' -e '/^$/d' -e '/^debhelper-compat/d' |
+    while read -r name rest; do
+      case "$1:$rest" in
+        check:*'<!nocheck>'*) echo "$name" ;;
+        build:*'<!nocheck>'*) ;;
+        build:*) echo "$name" ;;
+      esac
+    done
+}
+
+packages=""
+for p in "$@"; do
+  case $p in
+    control:*) packages="$packages $(control_packages "${p#control:}" | tr '\n' ' ')" ;;
+    *) packages="$packages $p" ;;
+  esac
+done
+# shellcheck disable=SC2086
+set -- $packages
 
 # What each package is, by the names other systems know it by.
 about() {
@@ -16,7 +44,7 @@ about() {
     cmake) echo "CMake 3.20 or later" ;;
     make) echo "GNU make" ;;
     g++) echo "a C++20 compiler (GCC 12, or clang 14)" ;;
-    pkg-config) echo "pkg-config (or pkgconf)" ;;
+    pkgconf) echo "pkg-config (or pkgconf)" ;;
     libncurses-dev) echo "ncurses, with its headers" ;;
     libcairo2-dev) echo "cairo, with its headers (ponder-listing's PDF pages)" ;;
     libfontconfig-dev) echo "fontconfig, with its headers" ;;

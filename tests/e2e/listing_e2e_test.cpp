@@ -87,8 +87,7 @@ TEST_F(ListingEndToEnd, AfterTheTerminalIsRestoredItSaysWhereTheListingWentOrWha
     std::vector<std::string> options;
     std::string said;
   } cases[] = {
-      {{},
-       listingIsIn("ponder-listing.prn", readerBeside() + " ponder-listing.prn")},
+      {{}, listingIsIn("ponder-listing.prn", readerBeside() + " ponder-listing.prn")},
       {{"--printer", "|cat > spooled"},
        "ponder: the listing went to the command 'cat > spooled'\n"},
       {{"--printer", "|true"}, "ponder: the listing stopped: 'true' exited with status 0\n"},
@@ -129,7 +128,8 @@ TEST_F(ListingEndToEnd, AfterTheTerminalIsRestoredItSaysWhereTheListingWentOrWha
     auto began = std::chrono::steady_clock::now();
     EXPECT_EQ(shortConversation(*session), 0);
     EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(5));
-    EXPECT_EQ(readFile(errors), listingIsIn("ponder-listing.prn", readerBeside() + " ponder-listing.prn"));
+    EXPECT_EQ(readFile(errors),
+              listingIsIn("ponder-listing.prn", readerBeside() + " ponder-listing.prn"));
     EXPECT_FALSE(std::filesystem::exists(dir / "reader-ran"));
   }
   std::filesystem::remove(dir / "ponder-listing.prn");
@@ -172,7 +172,8 @@ TEST_F(ListingEndToEnd, CtrlCEndsTheProgramAndTheSpoolerFinishesWithWhatItWasGiv
   kill(session->pid(), SIGTERM);
   EXPECT_EQ(session->waitExit(), 128 + SIGTERM);
   EXPECT_TRUE(session->settingsRestored());
-  EXPECT_EQ(readFile(errors), listingIsIn("ponder-listing.prn", readerBeside() + " ponder-listing.prn"));
+  EXPECT_EQ(readFile(errors),
+            listingIsIn("ponder-listing.prn", readerBeside() + " ponder-listing.prn"));
 }
 
 TEST_F(ListingEndToEnd, SpoolerCommandThatCannotRunIsAskedAbout) {

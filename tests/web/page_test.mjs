@@ -112,11 +112,7 @@ for (const engine of ENGINES) {
         JSON.stringify(listing.toString('latin1')) + '\n' + JSON.stringify(native.listing.toString('latin1')));
     });
 
-    test('"Read listing" opens the listing as a page of its own', { skip: engine !== 'chromium' }, async (t) => {
-      if (!(await page.isVisible('#read-listing'))) {
-        t.skip('this build has no HTML renderer for the listing (PONDER_WEB_LISTING is off)');
-        return;
-      }
+    test('"Read listing" opens the listing as a page of its own', async () => {
       const [view] = await Promise.all([browser.context.waitForEvent('page', WAIT),
         page.click('#read-listing')]);
       await view.waitForLoadState();
