@@ -8,6 +8,7 @@ Usage: test_stages.py [STAGE...]   (the stages named, in their order; all
 when none is named)
 """
 
+import html
 import os
 import re
 import subprocess
@@ -47,7 +48,8 @@ def junit_counts(path):
     skipped = []
     for case in tree.iter("testcase"):
         ran += 1
-        name = case.get("name", "?")
+        # Node's reporter escapes its names twice.
+        name = html.unescape(case.get("name", "?"))
         skip = case.find("skipped")
         if case.get("status") in ("notrun", "disabled") or skip is not None:
             reason = skip.get("message", "") if skip is not None else ""
@@ -56,7 +58,7 @@ def junit_counts(path):
                 out = case.findtext("system-out") or ""
                 found = re.search(r"Skipped\n(.+)", out)
                 reason = found.group(1).strip() if found else "no reason given"
-            skipped.append((name, reason))
+            skipped.append((name, html.unescape(reason)))
         elif case.find("failure") is not None or case.get("status") == "fail":
             failed += 1
     return ran, failed, skipped
