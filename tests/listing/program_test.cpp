@@ -394,6 +394,9 @@ TEST(Program, PrintModesStayDistinct) {
   };
   const long plain = ink(0), emphasised = ink(1), doubleStruck = ink(2), both = ink(3);
   EXPECT_GT(doubleStruck, plain * 11 / 10);
+  // Emphasis is the bold face struck twice, as a dot-matrix printer strikes
+  // it: darker than the bold face struck once (1.43 times the plain print).
+  EXPECT_GT(emphasised, plain * 31 / 20);
   EXPECT_NE(doubleStruck, emphasised);
   EXPECT_GT(both, emphasised);
   EXPECT_EQ(ink(4), 0);
@@ -401,6 +404,22 @@ TEST(Program, PrintModesStayDistinct) {
   std::string once;
   for (int i = 0; i < 4; ++i) once += "The same words twice over\n";
   EXPECT_EQ(printedLines(text.out, 0), printedLines(once, 0));
+}
+
+// Characters a line cannot keep are told, in words, and the rest is shown.
+TEST(Program, OverprintingBeyondWhatALineKeepsIsTold) {
+  std::string bytes;
+  for (int i = 0; i < 5000; ++i)
+    bytes += i % 2 ? "\x1b"
+                     "EAB\r"
+                   : "\x1b"
+                     "FAB\r";
+  ProgramRun run = runListing({}, bytes);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "AB\n");
+  EXPECT_EQ(run.err,
+            "ponder-listing: standard input: 7952 characters overprinted beyond what one line "
+            "keeps were left out\n");
 }
 
 TEST(Program, GreenbarPaper) {

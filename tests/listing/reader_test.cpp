@@ -361,6 +361,33 @@ TEST(Reader, OverprintingOneLineEndlesslyKeepsMemoryBounded) {
   EXPECT_EQ(reader.droppedCharacters(), 2u * (5000 - Reader::kMaxSpansPerLine));
 }
 
+// A page of ordinary text in many styles keeps every character: sixty lines
+// of ten words, each in the other emphasis from its neighbours, 600 spans.
+TEST(Reader, APageOfManySpansKeepsAllItsText) {
+  std::string bytes;
+  for (int line = 0; line < 60; ++line) {
+    for (int word = 0; word < 10; ++word)
+      bytes += word % 2 ? "\x1b"
+                          "Eword "
+                        : "\x1b"
+                          "Fword ";
+    bytes += "\r\n";
+  }
+  struct Sizes : PageSink {
+    void page(const Page& page) override {
+      spans += page.spans.size();
+      text += page.text.size();
+    }
+    std::size_t spans = 0, text = 0;
+  } sink;
+  Reader reader(sink);
+  reader.feed(bytes);
+  reader.finish();
+  EXPECT_EQ(sink.spans, 600u);
+  EXPECT_EQ(sink.text, 600u * 5);
+  EXPECT_EQ(reader.droppedCharacters(), 0u);
+}
+
 TEST(Reader, HandsOverEachPageAsThePaperLeavesIt) {
   struct Counting : PageSink {
     void page(const Page& page) override {
