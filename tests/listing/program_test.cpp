@@ -168,16 +168,25 @@ TEST(Program, RefusesToWriteOverItsInput) {
 }
 
 // A destination that takes nothing is an error, for every format, and a
-// device is never removed for it.
+// device is never removed for it. The PDF writer tells its own failure.
 TEST(Program, WriteErrorsAreReported) {
   const std::string listing = fixturePath("conversation.prn");
-  for (std::string format : {"", "--html", "--pdf"}) {
+  const std::string full = "ponder-listing: /dev/full: No space left on device\n";
+  struct Case {
+    std::string format;
+    std::string err;
+  } cases[] = {
+      {"", full},
+      {"--html", full},
+      {"--pdf",
+       "ponder-listing: /dev/full: the PDF could not be written: No space left on device\n"},
+  };
+  for (const auto& [format, err] : cases) {
     SCOPED_TRACE(format);
     ProgramRun run = runShell(shellQuoted(PONDER_LISTING_BINARY) + " " + format + " -o /dev/full " +
                               shellQuoted(listing));
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("ponder-listing: /dev/full: "), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("No space left on device"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err, err);
     // Still the device: a rename over it would make every later run succeed.
     struct stat info {};
     EXPECT_EQ(::stat("/dev/full", &info), 0);
@@ -394,6 +403,9 @@ TEST(Program, PrintModesStayDistinct) {
   };
   const long plain = ink(0), emphasised = ink(1), doubleStruck = ink(2), both = ink(3);
   EXPECT_GT(doubleStruck, plain * 11 / 10);
+  // Emphasis is the bold face struck twice, as a dot-matrix printer strikes
+  // it: darker than the bold face struck once (1.43 times the plain print).
+  EXPECT_GT(emphasised, plain * 31 / 20);
   EXPECT_NE(doubleStruck, emphasised);
   EXPECT_GT(both, emphasised);
   EXPECT_EQ(ink(4), 0);
@@ -401,6 +413,22 @@ TEST(Program, PrintModesStayDistinct) {
   std::string once;
   for (int i = 0; i < 4; ++i) once += "The same words twice over\n";
   EXPECT_EQ(printedLines(text.out, 0), printedLines(once, 0));
+}
+
+// Characters a line cannot keep are told, in words, and the rest is shown.
+TEST(Program, OverprintingBeyondWhatALineKeepsIsTold) {
+  std::string bytes;
+  for (int i = 0; i < 5000; ++i)
+    bytes += i % 2 ? "\x1b"
+                     "EAB\r"
+                   : "\x1b"
+                     "FAB\r";
+  ProgramRun run = runListing({}, bytes);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "AB\n");
+  EXPECT_EQ(run.err,
+            "ponder-listing: standard input: 7952 characters overprinted beyond what one line "
+            "keeps were left out\n");
 }
 
 TEST(Program, GreenbarPaper) {
@@ -662,6 +690,23 @@ TEST_F(ProgramFiles, FailedRunLeavesTheOutputAsItWas) {
   }
 }
 
+// An input that cannot be read and an output that takes nothing are both
+// told, in every format: the output's failure is not hidden by the input's.
+TEST_F(ProgramFiles, UnreadableInputIntoAFailingOutputTellsBoth) {
+  const std::string missing = path("missing.prn");
+  const std::string both = "ponder-listing: " + missing +
+                           ": No such file or directory\n"
+                           "ponder-listing: /dev/full: No space left on device\n";
+  for (const std::string& args :
+       {shellQuoted(fixturePath("conversation.prn")) + " " + shellQuoted(missing),
+        "--html " + shellQuoted(missing), "--pdf " + shellQuoted(missing)}) {
+    SCOPED_TRACE(args);
+    ProgramRun run = runInShell(listingCommand("-o /dev/full " + args));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, both);
+  }
+}
+
 // A file the user may write in a folder where nothing can stand beside it is
 // written where it is, once the rendering is complete, and not touched when
 // the run fails. Root may write in any folder, so root runs it as nobody.
@@ -732,6 +777,8 @@ TEST_F(ProgramFiles, StandardStreamNamesAreWrittenInPlace) {
   const std::string text = fixture("conversation.txt");
   const std::string html = runListing({"--html", fixturePath("conversation.prn")}).out;
   const std::string out = shellQuoted(path("out"));
+  const std::string link = shellQuoted(path("link"));
+  std::filesystem::create_symlink("out", path("link"));
   auto around = [&](const std::string& args) {
     return "{ echo HEADER; " + listingCommand(args) + "; echo FOOTER; } > " + out;
   };
@@ -748,6 +795,11 @@ TEST_F(ProgramFiles, StandardStreamNamesAreWrittenInPlace) {
       {"echo LOG > " + out + "; " + listingCommand("-o /dev/stdout " + listing) + " >> " + out,
        "LOG\n" + text, ""},
       {"echo LOG > " + out + "; " + listingCommand("-o /dev/stderr " + listing) + " 2>> " + out,
+       "LOG\n" + text, ""},
+      // A link of the user's own to the file behind the stream.
+      {"echo LOG > " + out + "; " + listingCommand("-o " + link + " " + listing) + " >> " + out,
+       "LOG\n" + text, ""},
+      {"echo LOG > " + out + "; " + listingCommand("-o " + link + " " + listing) + " 2>> " + out,
        "LOG\n" + text, ""},
   };
   for (const auto& c : cases) {
@@ -804,6 +856,10 @@ TEST_F(ProgramFiles, LongestNamesAreWritten) {
   ProgramRun run = runListing({"-o", tooLong, "-"});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "ponder-listing: " + tooLong + ": File name too long\n");
+  // Before the input is read: a missing one is never reached.
+  run = runListing({"-o", tooLong, path("missing.prn")});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "ponder-listing: " + tooLong + ": File name too long\n");
 }
 
 // The rendering is on the disk before its name points at it, and the
@@ -811,21 +867,28 @@ TEST_F(ProgramFiles, LongestNamesAreWritten) {
 TEST_F(ProgramFiles, SyncedBeforeTheRename) {
   std::filesystem::create_directory(path("d"));
   const std::string log = path("calls.log");
-  for (std::string format : {"", "--html", "--pdf"}) {
-    SCOPED_TRACE(format);
-    std::filesystem::remove(log);
-    ProgramRun run = runInShell(
-        "cd " + shellQuoted(dir.string()) +
-        " && LD_PRELOAD=" + shellQuoted(PONDER_CALL_LOG_LIBRARY) +
-        " PONDER_CALL_LOG=" + shellQuoted(log) + " ASAN_OPTIONS=verify_asan_link_order=0 " +
-        listingCommand(format + " -o d/out " + shellQuoted(fixturePath("conversation.prn"))));
-    EXPECT_EQ(run.status, 0) << run.err;
-    const std::string calls = readFile(log);
-    const auto rename = calls.find("rename d/.out.");
-    ASSERT_NE(rename, std::string::npos) << calls;
-    EXPECT_TRUE(calls.substr(0, rename).ends_with("fsync\n")) << calls;
-    EXPECT_TRUE(calls.ends_with(" d/out\n")) << calls;
-    EXPECT_TRUE(readFile(path("d/out")).size() > 1000);
+  struct Case {
+    std::string output;
+    std::string temporary;  // how the temporary file's name starts
+  } cases[] = {{"d/out", "d/.out."}, {"out", "./.out."}};
+  for (const auto& c : cases) {
+    for (std::string format : {"", "--html", "--pdf"}) {
+      SCOPED_TRACE(format + " -o " + c.output);
+      std::filesystem::remove(log);
+      ProgramRun run = runInShell("cd " + shellQuoted(dir.string()) +
+                                  " && LD_PRELOAD=" + shellQuoted(PONDER_CALL_LOG_LIBRARY) +
+                                  " PONDER_CALL_LOG=" + shellQuoted(log) +
+                                  " ASAN_OPTIONS=verify_asan_link_order=0 " +
+                                  listingCommand(format + " -o " + c.output + " " +
+                                                 shellQuoted(fixturePath("conversation.prn"))));
+      EXPECT_EQ(run.status, 0) << run.err;
+      const std::string calls = readFile(log);
+      const auto rename = calls.find("rename " + c.temporary);
+      ASSERT_NE(rename, std::string::npos) << calls;
+      EXPECT_TRUE(calls.substr(0, rename).ends_with("fsync\n")) << calls;
+      EXPECT_TRUE(calls.ends_with(" " + c.output + "\n")) << calls;
+      EXPECT_TRUE(readFile(path(c.output)).size() > 1000);
+    }
   }
 }
 
