@@ -10,10 +10,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#if __has_include(<sys/sysmacros.h>)
-#include <sys/sysmacros.h>  // makedev, where sys/types.h lacks it
-#endif
-
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -390,8 +386,18 @@ TEST_F(PlainProgram, ThePlantedDefaultListingIsRefused) {
        "ponder-listing.prn is a symbolic link"},
       {"named pipe", [&] { return mkfifo(listing.c_str(), 0600) == 0; },
        "ponder-listing.prn is not a regular file"},
-      // Only root can make a device node.
-      {"device", [&] { return mknod(listing.c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0; },
+      // Only root can make a device node, and only where devices are allowed.
+      {"device",
+       [&] {
+         struct stat null {};
+         if (stat("/dev/null", &null) != 0 ||
+             mknod(listing.c_str(), S_IFCHR | 0600, null.st_rdev) != 0)
+           return false;
+         // A file system mounted without devices opens none.
+         int device = open(listing.c_str(), O_WRONLY);
+         if (device >= 0) close(device);
+         return device >= 0;
+       },
        "ponder-listing.prn is not a regular file"},
   };
   for (const Case& c : cases) {
