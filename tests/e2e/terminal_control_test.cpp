@@ -355,8 +355,13 @@ TEST_F(TerminalControl, CtrlZLeavesRawModeAndTheScreenBeforeEachStop) {
     std::string before = session.output().substr(from, said - from);
     EXPECT_NE(before.find("\x1b(B\x1b[m\x1b[?12l\x1b[?25h\x1b[?1l\x1b>"), std::string::npos)
         << testing::PrintToString(before);
-    session.blank();
-    ASSERT_TRUE(session.waitFor("half_")) << session.screenText();
+    // Continued, it clears the screen, the shell's words with it, and draws
+    // it all again.
+    ASSERT_TRUE(session.waitUntil([&] {
+      std::string shown = session.screenText();
+      return shown.find("[stopped") == std::string::npos &&
+             shown.find("half_") != std::string::npos;
+    })) << session.screenText();
     ASSERT_TRUE(session.waitUntil([&] { return session.rawMode(); }));
   }
   session.type("way\rbye\r");
