@@ -27,7 +27,7 @@ WEB_PORT   ?= 8000
 PACKAGES      := cmake make g++ pkg-config libncurses-dev \
                  libcairo2-dev libfontconfig-dev fonts-dejavu-core
 TEST_PACKAGES := clang libclang-rt-14-dev googletest libgtest-dev libgmock-dev \
-                 libbenchmark-dev libvterm-dev poppler-utils libc++-14-dev libc++abi-14-dev
+                 libbenchmark-dev libvterm-dev poppler-utils locales libc++-14-dev libc++abi-14-dev
 PACKAGE_PACKAGES := dpkg-dev debhelper
 PACKAGE_CHECK_PACKAGES := lintian mandoc
 WEB_PACKAGES  := emscripten node-acorn chromium firefox-esr python3 brotli cmd:npm

@@ -53,6 +53,11 @@ TEST(Program, Options) {
        "",
        "ponder-listing: invalid argument 'sometimes' for '--color' (auto, always or never)\n" +
            kTry},
+      // An empty WHEN is no choice at all, as ls says too.
+      {{"--color="},
+       2,
+       "",
+       "ponder-listing: invalid argument '' for '--color' (auto, always or never)\n" + kTry},
       {{"-o"}, 2, "", "ponder-listing: option requires an argument -- 'o'\n" + kTry},
       {{"--output="}, 2, "", "ponder-listing: option '-o' needs a file name\n" + kTry},
       // Options that would change nothing in the output asked for.
@@ -207,6 +212,7 @@ TEST(Program, EmphasisInAndOutOfBoldByColor) {
   EXPECT_TRUE(bold.starts_with("    \x1b[1mAnd what's on your mind today?\x1b(B\x1b[m\n")) << bold;
   EXPECT_NE(bold.find("\n    I have been thinking about my work lately\n"), std::string::npos);
   EXPECT_EQ(runListing({"--color", listing}, {}, "TERM=xterm").out, bold);
+  EXPECT_EQ(runListing({"--color=yes", listing}, {}, "TERM=xterm").out, bold);
   // A terminal without bold gets none; with no terminfo at all, ANSI bold.
   EXPECT_EQ(runListing({"--color=always", listing}, {}, "TERM=dumb").out, plain);
   EXPECT_TRUE(runListing({"--color=always", listing}, {}, "TERM=no-such-terminal")

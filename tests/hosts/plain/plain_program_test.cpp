@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -338,6 +340,86 @@ TEST_F(PlainProgram, APrinterThatStallsAsksWhetherToReturnAndTheConversationGoes
   endInput();
   EXPECT_EQ(finish(), 0) << err;
   EXPECT_NE(out.find("Well, goodbye to you."), std::string::npos) << out;
+}
+
+// At the end the last lines wait a while for a reader that is slow to take
+// them: a pipe of one page, which the conversation fills so far that its
+// farewell and closing notice no longer fit, read only once it has stood full.
+TEST_F(PlainProgram, ASlowReaderStillGetsTheLastLines) {
+  Streams onePage;
+  onePage.outputPipeSize = 4096;
+  start("3", "1", onePage);
+  std::string replies;
+  for (int i = 0; i < 50; ++i) replies += "it is always the same old sky\n";
+  type("n\n" + replies + "bye\n");
+  endInput();
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  int unread = 0, before = -1, steady = 0;
+  while (steady < 10 && std::chrono::steady_clock::now() < end) {
+    usleep(30000);
+    ASSERT_EQ(ioctl(out_, FIONREAD, &unread), 0);
+    steady = unread == before && unread > 0 ? steady + 1 : 0;
+    before = unread;
+  }
+  usleep(300000);
+  EXPECT_EQ(finish(), 0) << err;
+  // The farewell was still to come when the pipe stood full.
+  EXPECT_NE(out.find("Well, goodbye to you.", static_cast<std::size_t>(before)), std::string::npos);
+  EXPECT_NE(out.find("\n  Date  "), std::string::npos)
+      << out.substr(out.size() > 400 ? out.size() - 400 : 0);
+}
+
+// The default listing in the working directory, which anyone who can write
+// there could plant, is never a symbolic link, a named pipe or a device.
+TEST_F(PlainProgram, ThePlantedDefaultListingIsRefused) {
+  std::filesystem::path listing = dir / "ponder-listing.prn", secret = dir / "secret";
+  struct Case {
+    const char* what;
+    std::function<bool()> plant;
+    const char* said;
+  } cases[] = {
+      {"link",
+       [&] {
+         std::filesystem::create_symlink(secret, listing);
+         return true;
+       },
+       "ponder-listing.prn is a symbolic link"},
+      {"named pipe", [&] { return mkfifo(listing.c_str(), 0600) == 0; },
+       "ponder-listing.prn is not a regular file"},
+      // Only root can make a device node, and only where devices are allowed.
+      {"device",
+       [&] {
+         struct stat null {};
+         if (stat("/dev/null", &null) != 0 ||
+             mknod(listing.c_str(), S_IFCHR | 0600, null.st_rdev) != 0)
+           return false;
+         // A file system mounted without devices opens none.
+         int device = open(listing.c_str(), O_WRONLY);
+         if (device >= 0) close(device);
+         return device >= 0;
+       },
+       "ponder-listing.prn is not a regular file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(listing);
+    std::ofstream(secret) << "secret";
+    chmod(secret.c_str(), 0600);
+    if (!c.plant()) continue;
+    // A named pipe that someone reads takes what is written at once.
+    int reader = open(listing.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW);
+    std::string command = "cd '" + dir.string() +
+                          "' && printf 'y\\nyes\\n' | timeout 10 " PONDER_BINARY
+                          " --plain --time-base 1 >/dev/null 2>errors";
+    int status = std::system(command.c_str());
+    if (reader >= 0) close(reader);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
+    EXPECT_NE(readFile(dir / "errors")
+                  .find("the listing could not be opened: " + std::string(c.said) + "\n"),
+              std::string::npos)
+        << readFile(dir / "errors");
+    EXPECT_EQ(readFile(secret), "secret");
+  }
 }
 
 }  // namespace

@@ -269,5 +269,56 @@ TEST_F(DevicePrinterPortTest, SpoolerThatDoesNotFinishIsLeftRunningAndSaidSo) {
       << report.leftRunning;
 }
 
+// A spooler that stops reading stalls like a device (its pipe is written
+// without blocking, so the stall can be asked about), and a destination
+// closed by a stall or an I/O error stays closed: printing turned on again
+// fails at once, with no new spooler and no write to the device.
+TEST_F(DevicePrinterPortTest, StalledOrFailedDestinationStaysClosed) {
+  auto ids = dir / "ids";
+  auto starts = dir / "starts";
+  // In a child of its own, so that a write that blocks fails the test
+  // instead of holding it.
+  pid_t child = ::fork();
+  if (child == 0) {
+    ListingReport r;
+    DevicePrinterPort port(
+        {"|echo start >> " + spoolTo(starts) + "; echo $$ > " + spoolTo(ids) + "; exec sleep 60"},
+        r, {}, {.stallSeconds = 0.5, .finishSeconds = 0});
+    int stall = errorOf(port, std::string(1 << 20, 'x'));
+    int again = errorOf(port, "more\r\n");
+    _exit(stall == kErrorDeviceTimeout && again == kErrorDeviceIo ? 0 : 1);
+  }
+  int status = -1;
+  pid_t ended = 0;
+  for (int i = 0; i < 1500 && (ended = ::waitpid(child, &status, WNOHANG)) == 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  if (ended == 0) {
+    ::kill(child, SIGKILL);
+    ::waitpid(child, &status, 0);
+    ADD_FAILURE() << "the write to a spooler that reads nothing never returned";
+  }
+  if (pid_t spooler = std::atoi(readFile(ids).c_str()); spooler > 0) ::kill(spooler, SIGKILL);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(readFile(starts), "start\n");
+
+  // A terminal whose other side has gone: every write is an I/O error.
+  int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(::grantpt(master), 0);
+  ASSERT_EQ(::unlockpt(master), 0);
+  std::string device = ::ptsname(master);
+  DevicePrinterPort port({device, true}, report);
+  ASSERT_EQ(errorOf(port, "first\r\n"), 0);
+  ::close(master);
+  EXPECT_EQ(errorOf(port, "second\r\n"), kErrorDeviceIo);
+  try {
+    port.write("third\r\n");
+    ADD_FAILURE() << "the closed listing took more";
+  } catch (const RuntimeError& e) {
+    EXPECT_EQ(e.number(), kErrorDeviceIo);
+    EXPECT_STREQ(e.what(), "the listing is closed after a failure");
+  }
+}
+
 }  // namespace
 }  // namespace ponder
