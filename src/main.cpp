@@ -134,10 +134,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   int status = 0;
-  std::string message;
+  std::vector<std::string> messages;
   ponder::ListingReport listing;
   {
-    std::unique_ptr<ponder::Platform> platform;
+    std::unique_ptr<ponder::PosixHost> platform;
     try {
       auto lastWords = [&listing, &ownFolder] {
         return ponder::listingExitText(listing, ownFolder);
@@ -156,13 +156,22 @@ int main(int argc, char** argv) {
       conversation.run();
     } catch (const ponder::ProgramExit& exit) {
       status = exit.status();
-      message = exit.message();
+      messages.push_back(exit.message());
     } catch (const std::exception& error) {
       status = 1;
-      message = error.what();
+      messages.push_back(error.what());
+    }
+    // However the conversation ended, its last lines are written, and a
+    // failure to write them is a failure of the run.
+    try {
+      platform->finish();
+    } catch (const ponder::ProgramExit& exit) {
+      if (status == 0) status = exit.status();
+      messages.push_back(exit.message());
     }
   }  // the terminal is restored and the listing closed here, before any message is written
-  if (!message.empty()) std::fprintf(stderr, "ponder: %s\n", message.c_str());
+  for (const std::string& message : messages)
+    if (!message.empty()) std::fprintf(stderr, "ponder: %s\n", message.c_str());
   ponder::sayOnStandardError(ponder::listingExitText(listing, ownFolder), kSayingSeconds);
   return status;
 }

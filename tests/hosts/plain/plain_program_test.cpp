@@ -26,11 +26,13 @@ namespace {
 using test::readFile;
 
 // How a run differs from the usual one: where the listing goes, standard
-// output appended to a file instead of a pipe, a pipe of another size.
+// output appended to a file instead of a pipe, a pipe of another size, what
+// the pipe holds unread already.
 struct Streams {
   std::string printer = "listing.prn";
   std::filesystem::path appendTo;  // empty: a pipe
   int outputPipeSize = 0;          // 0: the system's default
+  std::string unread;
 };
 
 class PlainProgram : public test::ScratchTest {
@@ -45,6 +47,8 @@ class PlainProgram : public test::ScratchTest {
     if (streams.outputPipeSize > 0) {
       ASSERT_EQ(fcntl(output[1], F_SETPIPE_SZ, streams.outputPipeSize), streams.outputPipeSize);
     }
+    ASSERT_EQ(write(output[1], streams.unread.data(), streams.unread.size()),
+              static_cast<ssize_t>(streams.unread.size()));
     pid_ = fork();
     if (pid_ == 0) {
       dup2(in[0], 0);
@@ -236,6 +240,68 @@ TEST_F(PlainProgram, ClosedOrFailingStandardStreamsAreSaid) {
     EXPECT_EQ(WEXITSTATUS(status), 1);
     EXPECT_EQ(readFile(dir / "errors"), c.said);
   }
+}
+
+// The last lines, written on the way out, are a write like the others: one
+// that fails part way (the file-size limit, a full disk) or finds the reader
+// gone ends the run with status 1 and says why. The limits leave room for
+// what comes before the farewell (163 bytes), not for all of it (881).
+TEST_F(PlainProgram, LastLinesThatCannotBeWrittenAreSaid) {
+  // Runs a short conversation in the scratch folder through `sh -c`, after
+  // `before` and with `redirection`, standard error in "errors", the shell
+  // started by `launcher`; the exit status.
+  auto run = [&](const std::string& before, const std::string& redirection,
+                 const std::string& launcher = "") {
+    const std::string script = "cd '" + dir.string() + "' && " + before +
+                               "printf 'n\\nhello\\nbye\\n' | timeout 10 " PONDER_BINARY
+                               " --plain --seed 1 --time-base 1 " +
+                               redirection + " 2>errors";
+    std::string quoted = "'";
+    for (char c : script) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    int status = std::system((launcher + "sh -c " + quoted + "'").c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  const std::string said = "ponder: cannot write to the output: ";
+  EXPECT_EQ(run("ulimit -f 1; ", "> out"), 1);
+  EXPECT_EQ(readFile(dir / "errors"), said + "File too large\n");
+
+  // The reader leaves after the last question, before the farewell.
+  start("1");
+  type("n\nhello\n");
+  ASSERT_TRUE(readUntil("  - hello\n\n")) << out;
+  ASSERT_TRUE(readUntil("\n\n  -")) << out;
+  closeOutput();
+  type("bye\n");
+  endInput();
+  EXPECT_EQ(finish(), 1);
+  EXPECT_EQ(err, "ponder: the output has closed\n");
+
+#if PONDER_HAVE_PIPE_SIZE
+  // A pipe of one page with room for the first lines only, that its reader
+  // holds open and does not read: after two seconds the last lines are given up.
+  out.clear();
+  err.clear();
+  Streams full;
+  full.outputPipeSize = 4096;
+  full.unread = std::string(4096 - 163 - 16, '.');
+  start("1", "1", full);
+  type("n\nhello\nbye\n");
+  endInput();
+  EXPECT_EQ(exitStatus(10), 1);
+  readToEnd();
+  EXPECT_EQ(err, "ponder: the output took nothing for two seconds; its last lines were left out\n");
+  EXPECT_TRUE(out.ends_with("\n\n  -")) << out.substr(out.size() - 40);
+#endif
+
+  // A file on a tmpfs with room for the first lines only, mounted in a
+  // mount namespace of the test's own.
+  if (std::system("unshare -m true 2>/dev/null") != 0)
+    GTEST_SKIP() << "no mount namespace to mount a tmpfs in (unshare -m is not permitted)";
+  std::filesystem::create_directory(dir / "fs");
+  EXPECT_EQ(run("mount -t tmpfs -o size=8k none fs && head -c 7800 /dev/zero > fs/out && ",
+                ">> fs/out", "unshare -m "),
+            1);
+  EXPECT_EQ(readFile(dir / "errors"), said + "No space left on device\n");
 }
 
 // A screen reader that stops speaking when new output comes needs each line
