@@ -9,8 +9,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -381,6 +383,48 @@ TEST_F(PlainProgram, OutputAppendedToAFileKeepsWhatItHeld) {
   std::string text = readFile(log);
   EXPECT_EQ(text.rfind("an earlier conversation\n   Hello!\n\n   Do you want", 0), 0u) << text;
   EXPECT_NE(text.find("Well, goodbye to you."), std::string::npos) << text;
+}
+
+// On a file system that keeps no locks (ENOLCK, EINVAL, ENOSYS: a network
+// file system without its lock service, some FUSE file systems) the listing
+// is kept unlocked; only a lock that another holds refuses it, and then what
+// the file held stays as it was. A preloaded shim fails the locks.
+TEST_F(PlainProgram, ListingIsKeptUnlockedWhereTheFileSystemKeepsNoLocks) {
+  struct Case {
+    int error;
+    bool held;
+  } cases[] = {{ENOLCK, false}, {EINVAL, false}, {ENOSYS, false}, {EAGAIN, true}, {EACCES, true}};
+  const std::filesystem::path listing = dir / "listing.prn";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(strerror(c.error));
+    std::filesystem::remove(listing);
+    if (c.held) {
+      std::ofstream(listing) << "earlier\r\n";
+      std::filesystem::permissions(
+          listing, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    }
+    const std::string command =
+        "cd '" + dir.string() +
+        "' && printf 'y\\nhello\\nbye\\n' | PONDER_LOCK_ERROR=" + std::to_string(c.error) +
+        " LD_PRELOAD='" PONDER_FAILING_CALLS_LIBRARY
+        "' ASAN_OPTIONS=verify_asan_link_order=0 timeout 10 " PONDER_BINARY
+        " --plain --seed 1 --time-base 1 --printer listing.prn >/dev/null 2>errors";
+    int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    const std::string said = readFile(dir / "errors");
+    if (c.held) {
+      EXPECT_EQ(WEXITSTATUS(status), 1);
+      EXPECT_NE(said.find("ponder: the listing could not be opened: another ponder is using "
+                          "listing.prn\n"),
+                std::string::npos)
+          << said;
+      EXPECT_EQ(readFile(listing), "earlier\r\n");
+    } else {
+      EXPECT_EQ(WEXITSTATUS(status), 0) << said;
+      EXPECT_EQ(said.rfind("ponder: the listing is in listing.prn", 0), 0u) << said;
+      EXPECT_NE(readFile(listing).find("    hello\r\n"), std::string::npos);
+    }
+  }
 }
 
 // A printer that takes nothing (a named pipe, full, that nobody reads) asks
