@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -18,6 +19,7 @@
 #include "hosts/posix/program_files.h"
 #include "hosts/posix/standard_descriptors.h"
 #include "hosts/posix/standard_error.h"
+#include "hosts/posix/standard_output.h"
 #include "hosts/terminal/terminal_platform.h"
 #include "platform/program_notes.h"
 
@@ -55,6 +57,16 @@ struct Options {
   ponder::CalibrationOptions calibration;
 };
 
+// Writes the help or the version and ends the program: with status 0 once
+// they are out, or with 1 and what kept them from the output.
+[[noreturn]] void answerAndExit(const std::string& text) {
+  if (int err = ponder::writeAndCloseStandardOutput(text); err != 0) {
+    std::fprintf(stderr, "ponder: cannot write to the output: %s\n", std::strerror(err));
+    std::exit(1);
+  }
+  std::exit(0);
+}
+
 // `message` empty: getopt_long has said already what is wrong.
 [[noreturn]] void usageError(const std::string& message) {
   if (!message.empty()) std::fprintf(stderr, "ponder: %s\n", message.c_str());
@@ -87,13 +99,9 @@ Options parseOptions(int argc, char** argv) {
     std::string text = optarg != nullptr ? optarg : "";
     switch (c) {
       case 'h':
-        std::fwrite(kUsage.data(), 1, kUsage.size(), stdout);
-        std::fwrite(ponder::kReportBugsNote.data(), 1, ponder::kReportBugsNote.size(), stdout);
-        std::exit(0);
+        answerAndExit(std::string(kUsage) + std::string(ponder::kReportBugsNote));
       case 'V':
-        std::printf("%.*s\n%.*s", static_cast<int>(kVersion.size()), kVersion.data(),
-                    static_cast<int>(ponder::kCopyrightNote.size()), ponder::kCopyrightNote.data());
-        std::exit(0);
+        answerAndExit(std::string(kVersion) + "\n" + std::string(ponder::kCopyrightNote));
       case kPlain:
         options.plain = true;
         break;

@@ -96,6 +96,27 @@ TEST(Program, Options) {
             "There is NO WARRANTY, to the extent permitted by law.\n");
 }
 
+// Help and version that cannot be written are a failure, said on standard
+// error: into a full disk, or with standard output closed.
+TEST(Program, HelpAndVersionThatCannotBeWrittenFail) {
+  struct Case {
+    const char* redirection;
+    const char* said;
+  } cases[] = {
+      {">/dev/full", "No space left on device"},
+      {">&-", "Bad file descriptor"},
+  };
+  for (const char* option : {"--help", "--version"}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(option) + " " + c.redirection);
+      ProgramRun run = runShell("sh -c " + shellQuoted(shellQuoted(PONDER_LISTING_BINARY) + " " +
+                                                       option + " " + c.redirection));
+      EXPECT_EQ(run.status, 1);
+      EXPECT_EQ(run.err, std::string("ponder-listing: standard output: ") + c.said + "\n");
+    }
+  }
+}
+
 TEST(Program, FilesAndStandardInput) {
   const std::string text = fixture("conversation.txt");
   const std::string rule = std::string(kConversationRule) + "\n";
