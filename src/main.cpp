@@ -133,6 +133,10 @@ int main(int argc, char** argv) {
   // First: a file opened later would take a closed standard descriptor's
   // number and be taken for the keyboard or the screen.
   const ponder::StandardDescriptors closed = ponder::openClosedStandardDescriptors();
+  if (!closed.unfilled.empty()) {
+    std::fprintf(stderr, "ponder: %s\n", closed.unfilled.c_str());
+    return 1;
+  }
   Options options = parseOptions(argc, argv);
   // Where the listing reader is looked for at the end, found while the
   // working directory and PATH are as they were at the start.

@@ -618,11 +618,16 @@ TEST_F(ProgramFiles, ClosedStandardStreams) {
   const std::string listing = shellQuoted(fixturePath("conversation.prn"));
   const std::string out = shellQuoted(path("talk.out"));
   const std::string closedInput = "ponder-listing: standard input: Bad file descriptor\n";
+  // Where /dev/null cannot be opened (a preloaded shim hides it), a closed
+  // stream is filled all the same, or the program refuses to start.
+  const std::string noDevNull = "LD_PRELOAD=" + shellQuoted(PONDER_FAILING_CALLS_LIBRARY) +
+                                " ASAN_OPTIONS=verify_asan_link_order=0 PONDER_NO_DEV_NULL=1 ";
   struct Case {
     std::string args;
     int status;
     std::string err;
     std::vector<std::string> names;
+    std::string environment = "";
   } cases[] = {
       {"--html -o " + out + " <&-", 1, closedInput, {}},
       {"-o " + out + " - " + listing + " <&-", 1, closedInput, {}},
@@ -632,12 +637,25 @@ TEST_F(ProgramFiles, ClosedStandardStreams) {
        1,
        "ponder-listing: /dev/stdout: Bad file descriptor\n",
        {}},
+      {"--html -o " + out + " <&-", 1, closedInput, {}, noDevNull},
+      {"--pdf -o " + out + " <&-", 1, closedInput, {}, noDevNull},
+      {listing + " >&-",
+       1,
+       "ponder-listing: standard output: Bad file descriptor\n",
+       {},
+       noDevNull},
+      {"--html -o " + out + " <&-",
+       1,
+       "ponder-listing: standard input is closed and cannot be filled: /dev/null: No such file or "
+       "directory; a pipe: Too many open files in system\n",
+       {},
+       noDevNull + "PONDER_NO_PIPES=1 "},
       {"--html -o " + out + " " + listing + " 2>&-", 0, "", {"talk.out"}},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.args);
+    SCOPED_TRACE(c.environment + c.args);
     std::filesystem::remove(path("talk.out"));
-    ProgramRun run = runInShell(listingCommand(c.args));
+    ProgramRun run = runInShell(c.environment + listingCommand(c.args));
     EXPECT_EQ(run.status, c.status);
     EXPECT_EQ(run.err, c.err);
     EXPECT_EQ(run.out, "");

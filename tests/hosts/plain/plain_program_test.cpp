@@ -222,21 +222,32 @@ TEST_F(PlainProgram, EachQuestionComesBeforeItsAnswerAndTheEndOfInputEndsTheProg
 }
 
 // A closed or failing standard stream ends the run with what happened, never
-// with success, and never with a wait for ever.
+// with success, and never with a wait for ever; also where there is no
+// /dev/null to fill a closed one with (a preloaded shim hides it), and where
+// nothing can fill it, when the program refuses to start.
 TEST_F(PlainProgram, ClosedOrFailingStandardStreamsAreSaid) {
+  const std::string preloaded =
+      "env LD_PRELOAD='" PONDER_FAILING_CALLS_LIBRARY "' ASAN_OPTIONS=verify_asan_link_order=0 ";
+  const std::string noDevNull = preloaded + "PONDER_NO_DEV_NULL=1 ";
   struct Case {
     const char* redirection;
-    const char* said;
+    std::string said;
+    std::string environment = "";
   } cases[] = {
       {"<&-", "ponder: the input has ended\n"},
       {"</dev/null >&-", "ponder: the output has closed\n"},
       {"</dev/null >/dev/full", "ponder: cannot write to the output: No space left on device\n"},
+      {"<&-", "ponder: the input has ended\n", noDevNull},
+      {"</dev/null >&-", "ponder: the output has closed\n", noDevNull},
+      {"<&-",
+       "ponder: standard input is closed and cannot be filled: /dev/null: No such file or "
+       "directory; a pipe: Too many open files in system\n",
+       noDevNull + "PONDER_NO_PIPES=1 "},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.redirection);
-    std::string command = "cd '" + dir.string() +
-                          "' && timeout 10 " PONDER_BINARY " --plain --time-base 1 " +
-                          c.redirection + " 2>errors";
+    SCOPED_TRACE(c.environment + c.redirection);
+    std::string command = "cd '" + dir.string() + "' && timeout 10 " + c.environment +
+                          PONDER_BINARY " --plain --time-base 1 " + c.redirection + " 2>errors";
     int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);
