@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -928,6 +929,17 @@ TEST_F(ProgramFiles, LongestNamesAreWritten) {
   ProgramRun run = runListing({"-o", tooLong, "-"});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "ponder-listing: " + tooLong + ": File name too long\n");
+}
+
+// An output file past 2 GiB is replaced as any other: sizes are of 64 bits
+// on 32-bit systems too. The file is sparse, a hole but for its size.
+TEST_F(ProgramFiles, OutputPastTwoGibibytesIsReplaced) {
+  const std::string big = path("big.txt");
+  std::ofstream{big};
+  std::filesystem::resize_file(big, std::uintmax_t{3} << 30);
+  ProgramRun run = runListing({"-o", big, fixturePath("conversation.prn")});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(readFile(big) == fixture("conversation.txt")) << std::filesystem::file_size(big);
 }
 
 // The rendering is on the disk before its name points at it, and the

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -107,6 +108,25 @@ TEST_F(DevicePrinterPortTest, FileMadeForAListingThatTookNothingIsNotLeft) {
     EXPECT_EQ(std::filesystem::exists(path), existed);
   }
   std::signal(SIGXFSZ, previous);
+}
+
+// A listing past 2 GiB is appended to as any other: offsets and sizes are of
+// 64 bits on 32-bit systems too. The file is sparse, all but its end a hole.
+TEST_F(DevicePrinterPortTest, ListingPastTwoGibibytesIsAppendedTo) {
+  auto path = dir / "big.prn";
+  const std::uintmax_t size = std::uintmax_t{3} << 30;
+  std::ofstream{path};
+  std::filesystem::resize_file(path, size);
+  {
+    DevicePrinterPort port({path.string()}, report);
+    EXPECT_EQ(errorOf(port, "talk\r\n"), 0) << report.openFailure;
+  }
+  ASSERT_EQ(std::filesystem::file_size(path), size + 6);
+  std::ifstream in(path, std::ios::binary);
+  in.seekg(-6, std::ios::end);
+  std::string end(6, '\0');
+  in.read(end.data(), 6);
+  EXPECT_EQ(end, "talk\r\n");
 }
 
 // Two runs in one folder would mix their conversations in one listing.
