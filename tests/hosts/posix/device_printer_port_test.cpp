@@ -3,12 +3,15 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -81,6 +84,49 @@ TEST_F(DevicePrinterPortTest, HostFailuresBecomeErrorNumbers) {
   EXPECT_EQ(errorOf(missing, "x"), kErrorCannotOpen);
   EXPECT_NE(report.openFailure.find("No such file"), std::string::npos) << report.openFailure;
   EXPECT_NE(kErrorCannotOpen, kErrorDeviceIo);
+}
+
+// A listing file is there only once a byte has been sent to it: one made
+// for a first write that failed (past the file-size limit) goes again when
+// the listing closes, while a file that was there already, empty, stays.
+TEST_F(DevicePrinterPortTest, FileMadeForAListingThatTookNothingIsNotLeft) {
+  auto path = dir / "listing.prn";
+  auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  for (bool existed : {false, true}) {
+    SCOPED_TRACE(existed ? "a file that was there" : "a new file");
+    if (existed) std::ofstream{path};
+    {
+      DevicePrinterPort port({path.string()}, report);
+      rlimit none{0, saved.rlim_max};
+      ::setrlimit(RLIMIT_FSIZE, &none);
+      const int error = errorOf(port, "talk\r\n");
+      ::setrlimit(RLIMIT_FSIZE, &saved);
+      EXPECT_EQ(error, kErrorOutOfPaper);
+    }
+    EXPECT_EQ(std::filesystem::exists(path), existed);
+  }
+  std::signal(SIGXFSZ, previous);
+}
+
+// A listing past 2 GiB is appended to as any other: offsets and sizes are of
+// 64 bits on 32-bit systems too. The file is sparse, all but its end a hole.
+TEST_F(DevicePrinterPortTest, ListingPastTwoGibibytesIsAppendedTo) {
+  auto path = dir / "big.prn";
+  const std::uintmax_t size = std::uintmax_t{3} << 30;
+  std::ofstream{path};
+  std::filesystem::resize_file(path, size);
+  {
+    DevicePrinterPort port({path.string()}, report);
+    EXPECT_EQ(errorOf(port, "talk\r\n"), 0) << report.openFailure;
+  }
+  ASSERT_EQ(std::filesystem::file_size(path), size + 6);
+  std::ifstream in(path, std::ios::binary);
+  in.seekg(-6, std::ios::end);
+  std::string end(6, '\0');
+  in.read(end.data(), 6);
+  EXPECT_EQ(end, "talk\r\n");
 }
 
 // Two runs in one folder would mix their conversations in one listing.
