@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -17,6 +18,7 @@
 #include "hosts/posix/program_files.h"
 #include "hosts/posix/standard_descriptors.h"
 #include "hosts/posix/standard_error.h"
+#include "hosts/posix/standard_output.h"
 #include "hosts/terminal/terminal_platform.h"
 #include "platform/named_arguments.h"
 #include "platform/program_notes.h"
@@ -55,6 +57,16 @@ struct Options {
   ponder::CalibrationOptions calibration;
 };
 
+// Writes the help or the version and ends the program: with status 0 once
+// they are out, or with 1 and what kept them from the output.
+[[noreturn]] void answerAndExit(const std::string& text) {
+  if (int err = ponder::writeAndCloseStandardOutput(text); err != 0) {
+    std::fprintf(stderr, "ponder: cannot write to the output: %s\n", std::strerror(err));
+    std::exit(1);
+  }
+  std::exit(0);
+}
+
 // `message` empty: getopt_long has said already what is wrong.
 [[noreturn]] void usageError(const std::string& message) {
   if (!message.empty()) std::fprintf(stderr, "ponder: %s\n", message.c_str());
@@ -82,13 +94,9 @@ Options parseOptions(int argc, char** argv) {
     std::string text = optarg != nullptr ? optarg : "";
     switch (c) {
       case 'h':
-        std::fwrite(kUsage.data(), 1, kUsage.size(), stdout);
-        std::fwrite(ponder::kReportBugsNote.data(), 1, ponder::kReportBugsNote.size(), stdout);
-        std::exit(0);
+        answerAndExit(std::string(kUsage) + std::string(ponder::kReportBugsNote));
       case 'V':
-        std::printf("%.*s\n%.*s", static_cast<int>(kVersion.size()), kVersion.data(),
-                    static_cast<int>(ponder::kCopyrightNote.size()), ponder::kCopyrightNote.data());
-        std::exit(0);
+        answerAndExit(std::string(kVersion) + "\n" + std::string(ponder::kCopyrightNote));
       case kPlain:
         options.plain = true;
         break;
@@ -121,6 +129,10 @@ int main(int argc, char** argv) {
   // First: a file opened later would take a closed standard descriptor's
   // number and be taken for the keyboard or the screen.
   const ponder::StandardDescriptors closed = ponder::openClosedStandardDescriptors();
+  if (!closed.unfilled.empty()) {
+    std::fprintf(stderr, "ponder: %s\n", closed.unfilled.c_str());
+    return 1;
+  }
   Options options = parseOptions(argc, argv);
   // Where the listing reader is looked for at the end, found while the
   // working directory and PATH are as they were at the start.
@@ -130,10 +142,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   int status = 0;
-  std::string message;
+  std::vector<std::string> messages;
   ponder::ListingReport listing;
   {
-    std::unique_ptr<ponder::Platform> platform;
+    std::unique_ptr<ponder::PosixHost> platform;
     try {
       auto lastWords = [&listing, &ownFolder] {
         return ponder::listingExitText(listing, ownFolder);
@@ -152,13 +164,22 @@ int main(int argc, char** argv) {
       conversation.run();
     } catch (const ponder::ProgramExit& exit) {
       status = exit.status();
-      message = exit.message();
+      messages.push_back(exit.message());
     } catch (const std::exception& error) {
       status = 1;
-      message = error.what();
+      messages.push_back(error.what());
+    }
+    // However the conversation ended, its last lines are written, and a
+    // failure to write them is a failure of the run.
+    try {
+      platform->finish();
+    } catch (const ponder::ProgramExit& exit) {
+      if (status == 0) status = exit.status();
+      messages.push_back(exit.message());
     }
   }  // the terminal is restored and the listing closed here, before any message is written
-  if (!message.empty()) std::fprintf(stderr, "ponder: %s\n", message.c_str());
+  for (const std::string& message : messages)
+    if (!message.empty()) std::fprintf(stderr, "ponder: %s\n", message.c_str());
   ponder::sayOnStandardError(ponder::listingExitText(listing, ownFolder), kSayingSeconds);
   return status;
 }

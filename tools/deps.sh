@@ -56,6 +56,7 @@ about() {
     libc++-14-dev | libc++abi-14-dev) echo "LLVM's C++ library, which macOS and the BSDs build with" ;;
     libvterm-dev) echo "libvterm, with its headers (the terminal's tests)" ;;
     poppler-utils) echo "poppler's tools: pdftotext, pdfinfo, pdftoppm (the PDF tests)" ;;
+    locales) echo "the C library's locale sources, for localedef (a test in an 8-bit locale)" ;;
     dpkg-dev) echo "Debian's package building tools" ;;
     debhelper) echo "Debian's packaging helpers (dh)" ;;
     lintian) echo "Debian's package checker" ;;

@@ -130,6 +130,9 @@ void Carriage::reset() {
   tabCount_ = 0;
   pageLength_ = kDefaultPageLength;
   if (!page_.hasInk()) page_.length = pageLength_;
+  // The carriage goes back to the margin just reset, not to the old one the
+  // cancelled line started at.
+  x_ = bufferX_ = leftMargin_;
 }
 
 void Carriage::setPitch(Pitch pitch) {

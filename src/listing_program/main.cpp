@@ -61,7 +61,10 @@ bool noColorAsked() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  ponder::openClosedStandardDescriptors();
+  if (auto closed = ponder::openClosedStandardDescriptors(); !closed.unfilled.empty()) {
+    complain(closed.unfilled);
+    return 1;
+  }
   Options options = parseOptions(argc, argv);
   if (options.format == Format::kPdf) runPdfWriter(argv);
   refuseInputAsOutput(options);

@@ -1,7 +1,11 @@
 #include "listing_program/messages.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
+
+#include "hosts/posix/standard_output.h"
 
 namespace ponder::listing {
 
@@ -12,8 +16,12 @@ void complain(std::string_view text) {
   std::fwrite(line.data(), 1, line.size(), stderr);
 }
 
-void print(std::string_view text) {
-  std::fwrite(text.data(), 1, text.size(), stdout);
+void answerAndExit(std::string_view text) {
+  if (int err = writeAndCloseStandardOutput(text); err != 0) {
+    complain(std::string("standard output: ") + std::strerror(err));
+    std::exit(1);
+  }
+  std::exit(0);
 }
 
 }  // namespace ponder::listing

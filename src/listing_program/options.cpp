@@ -84,11 +84,9 @@ Options parseOptions(int argc, char** argv) {
     const std::string text = optarg != nullptr ? optarg : "";
     switch (c) {
       case 'h':
-        print(std::string(kUsage) + std::string(kReportBugsNote));
-        std::exit(0);
+        answerAndExit(std::string(kUsage) + std::string(kReportBugsNote));
       case 'V':
-        print(std::string(kVersion) + "\n" + std::string(kCopyrightNote));
-        std::exit(0);
+        answerAndExit(std::string(kVersion) + "\n" + std::string(kCopyrightNote));
       case kHtml:
         setFormat(Format::kHtml);
         break;

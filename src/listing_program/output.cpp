@@ -174,6 +174,14 @@ bool syncUnsupported(int err) {
   return err == EINVAL || err == ENOTSUP || err == EOPNOTSUPP;
 }
 
+#if PONDER_HAVE_FALLOCATE
+// Whether a failed posix_fallocate says only that the file system reserves
+// no blocks ahead.
+bool reservingUnsupported(int err) {
+  return err == EINVAL || err == ENOTSUP || err == EOPNOTSUPP || err == ENOSYS;
+}
+#endif
+
 }  // namespace
 
 Output::Output(const std::string& name) : name_(name) {
@@ -257,8 +265,14 @@ void Output::openReplacement(const std::string& name, bool exists, unsigned mode
 void Output::openInPlace(const std::string& name) {
   inPlace_ = ::open(name.c_str(), O_WRONLY | O_CLOEXEC);
   if (inPlace_ < 0) fail();
+  // What fails from here to the copy fails in the temporary folder, which
+  // the user may have to mend: it is named, and so is where it comes from.
   const char* folder = std::getenv("TMPDIR");
-  temporary_ = temporaryPattern(folder != nullptr && *folder ? folder : "/tmp", baseOf(name));
+  const bool given = folder != nullptr && *folder;
+  if (!given) folder = "/tmp";
+  temporaryFolder_ = std::string("the temporary folder ") + folder +
+                     (given ? " (TMPDIR)" : " (TMPDIR is not set)");
+  temporary_ = temporaryPattern(folder, baseOf(name));
   int fd = makeTemporary(temporary_);
   if (fd < 0) {
     temporary_.clear();
@@ -331,34 +345,95 @@ void Output::closeIncomplete() {
   if (std::fclose(file) != 0) fail();
 }
 
-// The temporary file's bytes over the file's own, which only now is emptied.
+// The temporary file's bytes over the file's own. Room for them is made sure
+// of before the first byte of the file is touched, so that a full disk or
+// the file-size limit leaves the file as it was; only at the end is what is
+// left of a longer file cut off.
 void Output::copyInPlace() {
   HeldSignals held;
+  copying_ = true;
   const int from = fileno(file_);
-  if (::ftruncate(inPlace_, 0) != 0) fail();
+  struct stat old {};
+  struct stat rendering {};
+  if (::fstat(inPlace_, &old) != 0) fail();
+  if (::fstat(from, &rendering) != 0) failAt(temporaryFolder_);
   std::vector<char> chunk(Output::kWriteSize);
-  for (off_t at = 0;;) {
-    ssize_t n = ::pread(from, chunk.data(), chunk.size(), at);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) fail();
-    if (n == 0) break;
-    at += n;
-    for (ssize_t done = 0; done < n;) {
-      ssize_t written = ::write(inPlace_, chunk.data() + done, static_cast<std::size_t>(n - done));
-      if (written < 0 && errno == EINTR) continue;
-      if (written < 0) fail();
-      done += written;
-    }
-  }
+  const off_t oldSize = old.st_size;
+  const off_t newSize = rendering.st_size;
+  // What lies past `copyEnd` was written while the room was made.
+  const off_t copyEnd = reserveRoom(from, oldSize, newSize, chunk);
+  copyRange(from, 0, copyEnd, chunk);
+  if (newSize < oldSize && ::ftruncate(inPlace_, newSize) != 0) fail();
   if (::fsync(inPlace_) != 0 && !syncUnsupported(errno)) fail();
   const int fd = inPlace_;
   inPlace_ = -1;
   if (::close(fd) != 0) fail();
 }
 
+// Makes the file written in place, `oldSize` bytes long, hold room for
+// `newSize` bytes without changing a byte it holds. The system reserves the
+// blocks where it can; elsewhere the rendering's bytes past the file's end
+// are written first, where they belong. Returns the offset up to which the
+// rendering is still to be copied. When the room cannot be had the file is
+// cut back to its old length, which leaves it as it was, and the program ends.
+off_t Output::reserveRoom(int from, off_t oldSize, off_t newSize, std::vector<char>& chunk) {
+  if (newSize == 0) return 0;
+#if PONDER_HAVE_FALLOCATE
+  // A file system that cannot reserve blocks says so; any other answer is
+  // whether the room is there.
+  if (const int err = ::posix_fallocate(inPlace_, 0, newSize); !reservingUnsupported(err)) {
+    if (err == 0) return newSize;
+    (void)::ftruncate(inPlace_, oldSize);
+    errno = err;
+    fail();
+  }
+#endif
+  if (newSize <= oldSize) return newSize;
+  if (!copyRange(from, oldSize, newSize, chunk, false)) {
+    const int err = errno;
+    (void)::ftruncate(inPlace_, oldSize);
+    errno = err;
+    fail();
+  }
+  return oldSize;
+}
+
+// Copies the bytes from `begin` to `end` of the temporary file `from` to the
+// same offsets of the file written in place. A failure ends the program, or
+// returns false (errno) when not `endOnFailure`.
+bool Output::copyRange(int from, off_t begin, off_t end, std::vector<char>& chunk,
+                       bool endOnFailure) {
+  for (off_t at = begin; at < end;) {
+    const auto want = static_cast<std::size_t>(std::min<off_t>(end - at, chunk.size()));
+    ssize_t n = ::pread(from, chunk.data(), want, at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n == 0) errno = EIO;  // the temporary file is shorter than it was
+    if (n <= 0) {
+      if (!endOnFailure) return false;
+      failAt(temporaryFolder_);
+    }
+    for (ssize_t done = 0; done < n;) {
+      ssize_t written =
+          ::pwrite(inPlace_, chunk.data() + done, static_cast<std::size_t>(n - done), at + done);
+      if (written < 0 && errno == EINTR) continue;
+      if (written < 0) {
+        if (!endOnFailure) return false;
+        fail();
+      }
+      done += written;
+    }
+    at += n;
+  }
+  return true;
+}
+
 void Output::fail() {
+  failAt(name());
+}
+
+void Output::failAt(const std::string& where) {
   int err = errno;
-  complain(name_ + ": " + std::strerror(err));
+  complain(where + ": " + std::strerror(err));
   discard();
   std::exit(1);
 }

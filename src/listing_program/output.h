@@ -6,8 +6,11 @@
 // signal) leaves half a rendering under the name asked for, nor touches the
 // file that was there.
 
+#include <sys/types.h>
+
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace ponder::listing {
 
@@ -22,8 +25,10 @@ class Output {
 
   std::FILE* file() { return file_; }
   bool isTerminal() const;
-  // The name messages use: the file's, or "standard output".
-  const std::string& name() const { return name_; }
+  // The name messages use: the file's, or "standard output"; while a file to
+  // be written in place is still being made, the temporary folder's, where
+  // the rendering is.
+  const std::string& name() const { return inPlace_ >= 0 && !copying_ ? temporaryFolder_ : name_; }
 
   // Writes the buffer straight to the file, past the stream's small buffer:
   // one system call for each buffer in the usual case.
@@ -53,7 +58,11 @@ class Output {
   void openInPlace(const std::string& name);
   void adopt(int fd, const char* mode);
   void flush();
+  [[noreturn]] void failAt(const std::string& where);
   void copyInPlace();
+  off_t reserveRoom(int from, off_t oldSize, off_t newSize, std::vector<char>& chunk);
+  bool copyRange(int from, off_t begin, off_t end, std::vector<char>& chunk,
+                 bool endOnFailure = true);
   void widenPipe();
 
   std::string name_;
@@ -62,6 +71,8 @@ class Output {
   // A file in a folder where nothing can stand beside it: kept open, and
   // written from the temporary file once the rendering is complete.
   int inPlace_ = -1;
+  std::string temporaryFolder_;  // how messages name it, saying where it comes from
+  bool copying_ = false;         // the temporary file is being copied in place
   std::FILE* file_ = nullptr;
   std::size_t writeSize_ = kWriteSize;
 };

@@ -16,7 +16,10 @@
 using namespace ponder::listing;
 
 int main(int argc, char** argv) {
-  ponder::openClosedStandardDescriptors();
+  if (auto closed = ponder::openClosedStandardDescriptors(); !closed.unfilled.empty()) {
+    complain(closed.unfilled);
+    return 1;
+  }
   Options options = parseOptions(argc, argv);
   if (options.format != Format::kPdf) {
     std::fputs("ponder-listing-pdf: writes only --pdf; ponder-listing does the rest\n", stderr);

@@ -28,6 +28,8 @@ TEST(Options, ValuesAreShownWithWhatCouldCutOrTurnAMessageEscaped) {
       {"abc 7", "abc 7"},
       {std::string_view("\0", 1), "\\x00"},
       {"1\n\x7f\xc2\x85\\", "1\\x0A\\x7F\\u0085\\\\"},
+      // The last of each range, and one at the very start or end of the value.
+      {"\x1f\xc2\x9f\xc2\x80-\xe2\x80\x8b", "\\x1F\\u009F\\u0080-\\u200B"},
       // A right-to-left override would turn the rest of the message round.
       {"\xe2\x80\xaez", "\\u202Ez"},
       {"a\xc2\xad\xe2\x80\x8b\xef\xbb\xbf\xe2\x81\xa6", "a\\u00AD\\u200B\\uFEFF\\u2066"},

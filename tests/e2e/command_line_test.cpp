@@ -4,6 +4,9 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -42,6 +45,33 @@ TEST(CommandLine, HelpAndVersionInLongAndShortForm) {
               "This is free software: you are free to change and redistribute it.\n"
               "There is NO WARRANTY, to the extent permitted by law.\n")
         << args;
+  }
+}
+
+// Help and version that cannot be written are a failure, said on standard
+// error, as coreutils' programs say it: into a full disk, or with standard
+// output closed.
+TEST(CommandLine, HelpAndVersionThatCannotBeWrittenFail) {
+  struct Case {
+    const char* redirection;
+    const char* said;
+  } cases[] = {
+      {">/dev/full", "No space left on device"},
+      {">&-", "Bad file descriptor"},
+  };
+  const std::string errors = testing::TempDir() + "command_line_errors";
+  for (const char* option : {"--help", "--version"}) {
+    for (const Case& c : cases) {
+      const std::string command =
+          std::string(PONDER_BINARY) + " " + option + " " + c.redirection + " 2>" + errors;
+      SCOPED_TRACE(command);
+      int status = std::system(command.c_str());
+      ASSERT_TRUE(WIFEXITED(status));
+      EXPECT_EQ(WEXITSTATUS(status), 1);
+      std::ifstream in(errors);
+      std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      EXPECT_EQ(said, std::string("ponder: cannot write to the output: ") + c.said + "\n");
+    }
   }
 }
 

@@ -29,6 +29,17 @@ class PtySession {
     pty_.start(args, inChild);
   }
 
+  // A function run in the child in place of a program, as a shell of the
+  // test's own that starts the program itself.
+  struct Function {
+    std::function<void()> body;
+  };
+  explicit PtySession(const Function& function, int rows = 24, int cols = 80)
+      : pty_(rows, cols), screen_(rows, cols) {
+    pty_.watch([this](std::string_view bytes) { screen_.feed(bytes); });
+    pty_.startFunction(function.body);
+  }
+
   void type(const std::string& bytes) { ASSERT_TRUE(pty_.type(bytes)); }
 
   std::string row(int r) const { return screen_.row(r); }

@@ -4,12 +4,17 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -280,6 +285,172 @@ TEST_F(TerminalControl, FileSizeLimitOnTheListingIsAPrinterError) {
   session.type("bye\r");
   EXPECT_EQ(session.waitExit(), 0);
   EXPECT_TRUE(session.settingsRestored());
+}
+
+TEST_F(TerminalControl, CursorIsShownWhileTheAnswerIsTyped) {
+  PtySession session(args());
+  ASSERT_TRUE(session.waitFor(kListingQuestion));
+  session.type("ye");
+  ASSERT_TRUE(session.waitFor("? ye")) << session.screenText();
+  // xterm's cursor shown (cnorm) after the last time it was hidden, if ever.
+  const std::string& out = session.output();
+  std::size_t shown = out.rfind("\x1b[?25h"), hidden = out.rfind("\x1b[?25l");
+  ASSERT_NE(shown, std::string::npos) << testing::PrintToString(out);
+  EXPECT_TRUE(hidden == std::string::npos || hidden < shown);
+}
+
+// A shell of the test's own, which puts nothing back itself: it runs the
+// program as a job in the foreground and, each time the program stops, says
+// whether the terminal is cooked again, then continues it.
+TEST_F(TerminalControl, CtrlZLeavesRawModeAndTheScreenBeforeEachStop) {
+  std::vector<std::string> command = args();
+  PtySession session(PtySession::Function{[&] {
+    std::signal(SIGTTOU, SIG_IGN);  // the terminal is handed over from the background
+    int go[2];
+    if (::pipe(go) != 0) _exit(125);
+    pid_t job = ::fork();
+    if (job == 0) {
+      ::setpgid(0, 0);
+      char byte = 0;
+      if (::read(go[0], &byte, 1) != 1) _exit(125);
+      std::signal(SIGTTOU, SIG_DFL);
+      ::setenv("TERM", "xterm", 1);
+      std::vector<char*> argv;
+      for (const std::string& a : command) argv.push_back(const_cast<char*>(a.c_str()));
+      argv.push_back(nullptr);
+      ::execv(argv[0], argv.data());
+      _exit(127);
+    }
+    ::setpgid(job, job);
+    ::tcsetpgrp(STDIN_FILENO, job);
+    if (::write(go[1], "x", 1) != 1) _exit(125);
+    int status = 0;
+    while (::waitpid(job, &status, WUNTRACED) == job && WIFSTOPPED(status)) {
+      ::tcsetpgrp(STDIN_FILENO, ::getpgrp());
+      termios now{};
+      ::tcgetattr(STDIN_FILENO, &now);
+      bool cooked = (now.c_lflag & (ICANON | ECHO)) == (ICANON | ECHO);
+      std::string said = std::string("\r\n[stopped ") + (cooked ? "cooked" : "raw") + "]\r\n";
+      if (::write(STDOUT_FILENO, said.data(), said.size()) < 0) _exit(125);
+      ::tcsetpgrp(STDIN_FILENO, job);
+      ::kill(-job, SIGCONT);
+    }
+    _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 126);
+  }});
+  toFirstReply(session);
+  session.type("half");
+  ASSERT_TRUE(session.waitFor("half_"));
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    std::size_t from = session.output().size();
+    session.type("\x1a");  // Ctrl-Z
+    std::size_t said = std::string::npos;
+    ASSERT_TRUE(session.waitUntil([&] {
+      said = session.output().find("[stopped ", from);
+      return said != std::string::npos && session.output().find("]", said) != std::string::npos;
+    })) << testing::PrintToString(session.output().substr(from));
+    EXPECT_EQ(session.output().substr(said, 16), "[stopped cooked]");
+    // Attributes off, cursor shown and keypad keys off (xterm's sgr0, cnorm
+    // and rmkx), before the stop.
+    std::string before = session.output().substr(from, said - from);
+    EXPECT_NE(before.find("\x1b(B\x1b[m\x1b[?12l\x1b[?25h\x1b[?1l\x1b>"), std::string::npos)
+        << testing::PrintToString(before);
+    // Continued, it clears the screen, the shell's words with it, and draws
+    // it all again.
+    ASSERT_TRUE(session.waitUntil([&] {
+      std::string shown = session.screenText();
+      return shown.find("[stopped") == std::string::npos &&
+             shown.find("half_") != std::string::npos;
+    })) << session.screenText();
+    ASSERT_TRUE(session.waitUntil([&] { return session.rawMode(); }));
+  }
+  session.type("way\rbye\r");
+  EXPECT_EQ(session.waitExit(), 0);
+}
+
+TEST_F(TerminalControl, KeysTypedAheadOfAResizeAreKept) {
+  PtySession session(args());
+  toFirstReply(session);
+  session.type("half");
+  ASSERT_TRUE(session.waitFor("half_"));
+  // Stopped, the program reads nothing: the keys wait in the terminal while
+  // the window changes size.
+  ASSERT_EQ(kill(session.pid(), SIGSTOP), 0);
+  session.type("way");
+  session.resize(30, 100);
+  ASSERT_EQ(kill(session.pid(), SIGCONT), 0);
+  EXPECT_TRUE(session.waitFor("halfway_")) << session.screenText();
+}
+
+// A busy loop would spend the whole second on the processor.
+TEST_F(TerminalControl, WaitsSleepAgainAfterAResize) {
+  if (!std::filesystem::exists("/proc/self/stat")) GTEST_SKIP() << "no /proc to read CPU time";
+  PtySession session(args());
+  toFirstReply(session);
+  session.type("half");
+  ASSERT_TRUE(session.waitFor("half_"));
+  session.resize(30, 100);
+  ASSERT_TRUE(session.waitFor("half_")) << session.screenText();
+  auto cpuTicks = [&] {
+    std::ifstream stat("/proc/" + std::to_string(session.pid()) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    std::istringstream fields(line.substr(line.rfind(')') + 2));
+    std::string field;
+    long user = 0, system = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+      if (i == 14) user = std::atol(field.c_str());
+      if (i == 15) system = std::atol(field.c_str());
+    }
+    return user + system;
+  };
+  long before = cpuTicks();
+  session.waitUntil([] { return false; }, 1.0);
+  EXPECT_LT(cpuTicks() - before, sysconf(_SC_CLK_TCK) / 5);
+}
+
+// A terminal type whose PageUp is no common sequence, and whose Delete
+// sends what Backspace sends elsewhere, compiled for the test.
+TEST_F(TerminalControl, KeysAsTheTerminalsOwnEntrySaysThem) {
+  std::filesystem::path terminfo = dir / "terminfo";
+  std::ofstream(dir / "keys.src") << "ponder-keys|xterm with keys of its own,\n"
+                                     "\tkpp=\\Ezq, kdch1=\\177, use=xterm,\n";
+  std::string compile = "tic -o '" + terminfo.string() + "' '" + (dir / "keys.src").string() + "'";
+  ASSERT_EQ(std::system(compile.c_str()), 0);
+  PtySession session(args(), 24, 80, [&] {
+    setenv("TERMINFO", terminfo.c_str(), 1);
+    setenv("TERM", "ponder-keys", 1);
+  });
+  toFirstReply(session);
+  session.type("ab");
+  ASSERT_TRUE(session.waitFor("  ab_"));
+  // PageUp is one key, which types nothing; Backspace stays Backspace.
+  session.type("\x1bzqc");
+  ASSERT_TRUE(session.waitFor("  abc_")) << session.screenText();
+  session.type("\x7f");
+  EXPECT_TRUE(session.waitFor("  ab_")) << session.screenText();
+}
+
+TEST_F(TerminalControl, LettersBeyondAsciiInAnEightBitLocale) {
+  std::filesystem::path locales = dir / "locales";
+  std::filesystem::create_directory(locales);
+  std::string make = "localedef -i en_US -f ISO-8859-1 '" +
+                     (locales / "en_US.ISO-8859-1").string() + "' >/dev/null 2>&1";
+  if (std::system(make.c_str()) != 0 || !std::filesystem::exists(locales / "en_US.ISO-8859-1"))
+    GTEST_SKIP() << "localedef cannot make an ISO-8859-1 locale here";
+  PtySession session(args(), 24, 80, [&] {
+    setenv("LOCPATH", locales.c_str(), 1);
+    setenv("LC_ALL", "en_US.ISO-8859-1", 1);
+  });
+  toFirstReply(session, "y");
+  session.type(
+      "Gr\xfc\xdf"
+      "e caf\xe9\rbye\r");
+  ASSERT_EQ(session.waitExit(), 0);
+  EXPECT_NE(readFile(listing).find("    Gr\x81\xe1"
+                                   "e caf\x82\r\n"),
+            std::string::npos)
+      << testing::PrintToString(readFile(listing));
 }
 
 // The program under an interactive shell with job control, started straight

@@ -75,6 +75,18 @@ TEST(HtmlRenderer, StylesPositionsAndPaper) {
   EXPECT_NE(out.find("<title>ponder's listing</title>"), std::string::npos);
 }
 
+// Leading blanks are left out of a span, except where they are underlined:
+// the line runs under them too.
+TEST(HtmlRenderer, UnderlineRunsUnderLeadingBlanks) {
+  const std::string html = renderHtmlDocument(
+      "  a\x1b-\x01"
+      "  b");
+  EXPECT_NE(html.find("<span style=\"left:32.4pt\">a</span>"
+                      "<span class=\"u\" style=\"left:39.6pt\">  b</span>"),
+            std::string::npos)
+      << html;
+}
+
 // Green-bar paper: bands three lines deep, green then white, that start where
 // the form's first line is printed, half the skip below the sheet's edge.
 TEST(HtmlRenderer, GreenbarBandsRunWithThePrintedLines) {
@@ -148,6 +160,24 @@ TEST(ListingTitle, NamedByPondersDateLine) {
                                "F    Date  12-22-2026   09:30 am\r\n")
                 .find("<title>ponder's listing</title>"),
             std::string::npos);
+}
+
+// The first page that holds ponder's date line names the listing; a later
+// page's date line, or an emphasised line after it, changes nothing.
+TEST(ListingTitle, NamedByTheFirstDatedPageOnly) {
+  struct Titled : PageSink {
+    void page(const Page& page) override { title.page(page); }
+    ListingTitle title;
+  } sink;
+  Reader reader(sink);
+  reader.feed(
+      "\x1b"
+      "E    Hello\r\n\f"
+      "    Date  12-22-2026   09:30 am\r\n"
+      "    Goodbye\r\n\f"
+      "    Date  01-05-2027   10:00 am\r\n");
+  reader.finish();
+  EXPECT_EQ(sink.title.title(), "ponder's listing, 12-22-2026 09:30 am");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -53,6 +54,11 @@ TEST(Program, Options) {
        "",
        "ponder-listing: invalid argument 'sometimes' for '--color' (auto, always or never)\n" +
            kTry},
+      // An empty WHEN is no choice at all, as ls says too.
+      {{"--color="},
+       2,
+       "",
+       "ponder-listing: invalid argument '' for '--color' (auto, always or never)\n" + kTry},
       {{"-o"}, 2, "", "ponder-listing: option requires an argument -- 'o'\n" + kTry},
       {{"--output="}, 2, "", "ponder-listing: option '-o' needs a file name\n" + kTry},
       // Options that would change nothing in the output asked for.
@@ -94,6 +100,27 @@ TEST(Program, Options) {
             "\nLicense: MIT (the Expat licence) <https://opensource.org/license/mit>.\n"
             "This is free software: you are free to change and redistribute it.\n"
             "There is NO WARRANTY, to the extent permitted by law.\n");
+}
+
+// Help and version that cannot be written are a failure, said on standard
+// error: into a full disk, or with standard output closed.
+TEST(Program, HelpAndVersionThatCannotBeWrittenFail) {
+  struct Case {
+    const char* redirection;
+    const char* said;
+  } cases[] = {
+      {">/dev/full", "No space left on device"},
+      {">&-", "Bad file descriptor"},
+  };
+  for (const char* option : {"--help", "--version"}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(option) + " " + c.redirection);
+      ProgramRun run = runShell("sh -c " + shellQuoted(shellQuoted(PONDER_LISTING_BINARY) + " " +
+                                                       option + " " + c.redirection));
+      EXPECT_EQ(run.status, 1);
+      EXPECT_EQ(run.err, std::string("ponder-listing: standard output: ") + c.said + "\n");
+    }
+  }
 }
 
 TEST(Program, FilesAndStandardInput) {
@@ -168,16 +195,25 @@ TEST(Program, RefusesToWriteOverItsInput) {
 }
 
 // A destination that takes nothing is an error, for every format, and a
-// device is never removed for it.
+// device is never removed for it. The PDF writer tells its own failure.
 TEST(Program, WriteErrorsAreReported) {
   const std::string listing = fixturePath("conversation.prn");
-  for (std::string format : {"", "--html", "--pdf"}) {
+  const std::string full = "ponder-listing: /dev/full: No space left on device\n";
+  struct Case {
+    std::string format;
+    std::string err;
+  } cases[] = {
+      {"", full},
+      {"--html", full},
+      {"--pdf",
+       "ponder-listing: /dev/full: the PDF could not be written: No space left on device\n"},
+  };
+  for (const auto& [format, err] : cases) {
     SCOPED_TRACE(format);
     ProgramRun run = runShell(shellQuoted(PONDER_LISTING_BINARY) + " " + format + " -o /dev/full " +
                               shellQuoted(listing));
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("ponder-listing: /dev/full: "), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("No space left on device"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err, err);
     // Still the device: a rename over it would make every later run succeed.
     struct stat info {};
     EXPECT_EQ(::stat("/dev/full", &info), 0);
@@ -198,6 +234,7 @@ TEST(Program, EmphasisInAndOutOfBoldByColor) {
   EXPECT_TRUE(bold.starts_with("    \x1b[1mAnd what's on your mind today?\x1b(B\x1b[m\n")) << bold;
   EXPECT_NE(bold.find("\n    I have been thinking about my work lately\n"), std::string::npos);
   EXPECT_EQ(runListing({"--color", listing}, {}, "TERM=xterm").out, bold);
+  EXPECT_EQ(runListing({"--color=yes", listing}, {}, "TERM=xterm").out, bold);
   // A terminal without bold gets none; with no terminfo at all, ANSI bold.
   EXPECT_EQ(runListing({"--color=always", listing}, {}, "TERM=dumb").out, plain);
   EXPECT_TRUE(runListing({"--color=always", listing}, {}, "TERM=no-such-terminal")
@@ -394,6 +431,9 @@ TEST(Program, PrintModesStayDistinct) {
   };
   const long plain = ink(0), emphasised = ink(1), doubleStruck = ink(2), both = ink(3);
   EXPECT_GT(doubleStruck, plain * 11 / 10);
+  // Emphasis is the bold face struck twice, as a dot-matrix printer strikes
+  // it: darker than the bold face struck once (1.43 times the plain print).
+  EXPECT_GT(emphasised, plain * 31 / 20);
   EXPECT_NE(doubleStruck, emphasised);
   EXPECT_GT(both, emphasised);
   EXPECT_EQ(ink(4), 0);
@@ -401,6 +441,22 @@ TEST(Program, PrintModesStayDistinct) {
   std::string once;
   for (int i = 0; i < 4; ++i) once += "The same words twice over\n";
   EXPECT_EQ(printedLines(text.out, 0), printedLines(once, 0));
+}
+
+// Characters a line cannot keep are told, in words, and the rest is shown.
+TEST(Program, OverprintingBeyondWhatALineKeepsIsTold) {
+  std::string bytes;
+  for (int i = 0; i < 5000; ++i)
+    bytes += i % 2 ? "\x1b"
+                     "EAB\r"
+                   : "\x1b"
+                     "FAB\r";
+  ProgramRun run = runListing({}, bytes);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "AB\n");
+  EXPECT_EQ(run.err,
+            "ponder-listing: standard input: 7952 characters overprinted beyond what one line "
+            "keeps were left out\n");
 }
 
 TEST(Program, GreenbarPaper) {
@@ -597,11 +653,16 @@ TEST_F(ProgramFiles, ClosedStandardStreams) {
   const std::string listing = shellQuoted(fixturePath("conversation.prn"));
   const std::string out = shellQuoted(path("talk.out"));
   const std::string closedInput = "ponder-listing: standard input: Bad file descriptor\n";
+  // Where /dev/null cannot be opened (a preloaded shim hides it), a closed
+  // stream is filled all the same, or the program refuses to start.
+  const std::string noDevNull = "LD_PRELOAD=" + shellQuoted(PONDER_FAILING_CALLS_LIBRARY) +
+                                " ASAN_OPTIONS=verify_asan_link_order=0 PONDER_NO_DEV_NULL=1 ";
   struct Case {
     std::string args;
     int status;
     std::string err;
     std::vector<std::string> names;
+    std::string environment = "";
   } cases[] = {
       {"--html -o " + out + " <&-", 1, closedInput, {}},
       {"-o " + out + " - " + listing + " <&-", 1, closedInput, {}},
@@ -611,12 +672,25 @@ TEST_F(ProgramFiles, ClosedStandardStreams) {
        1,
        "ponder-listing: /dev/stdout: Bad file descriptor\n",
        {}},
+      {"--html -o " + out + " <&-", 1, closedInput, {}, noDevNull},
+      {"--pdf -o " + out + " <&-", 1, closedInput, {}, noDevNull},
+      {listing + " >&-",
+       1,
+       "ponder-listing: standard output: Bad file descriptor\n",
+       {},
+       noDevNull},
+      {"--html -o " + out + " <&-",
+       1,
+       "ponder-listing: standard input is closed and cannot be filled: /dev/null: No such file or "
+       "directory; a pipe: Too many open files in system\n",
+       {},
+       noDevNull + "PONDER_NO_PIPES=1 "},
       {"--html -o " + out + " " + listing + " 2>&-", 0, "", {"talk.out"}},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.args);
+    SCOPED_TRACE(c.environment + c.args);
     std::filesystem::remove(path("talk.out"));
-    ProgramRun run = runInShell(listingCommand(c.args));
+    ProgramRun run = runInShell(c.environment + listingCommand(c.args));
     EXPECT_EQ(run.status, c.status);
     EXPECT_EQ(run.err, c.err);
     EXPECT_EQ(run.out, "");
@@ -662,6 +736,23 @@ TEST_F(ProgramFiles, FailedRunLeavesTheOutputAsItWas) {
   }
 }
 
+// An input that cannot be read and an output that takes nothing are both
+// told, in every format: the output's failure is not hidden by the input's.
+TEST_F(ProgramFiles, UnreadableInputIntoAFailingOutputTellsBoth) {
+  const std::string missing = path("missing.prn");
+  const std::string both = "ponder-listing: " + missing +
+                           ": No such file or directory\n"
+                           "ponder-listing: /dev/full: No space left on device\n";
+  for (const std::string& args :
+       {shellQuoted(fixturePath("conversation.prn")) + " " + shellQuoted(missing),
+        "--html " + shellQuoted(missing), "--pdf " + shellQuoted(missing)}) {
+    SCOPED_TRACE(args);
+    ProgramRun run = runInShell(listingCommand("-o /dev/full " + args));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, both);
+  }
+}
+
 // A file the user may write in a folder where nothing can stand beside it is
 // written where it is, once the rendering is complete, and not touched when
 // the run fails. Root may write in any folder, so root runs it as nobody.
@@ -687,15 +778,29 @@ TEST_F(ProgramFiles, FileWrittenInPlaceIsKeptOnFailure) {
   if (root)
     std::filesystem::permissions(dir, perms::owner_all | perms::group_read | perms::group_exec |
                                           perms::others_read | perms::others_exec);
+  // A temporary folder that is not there or that the user may not write in
+  // is named as what fails, not the file, which is there and writable.
+  const std::string missingFolder = path("missing");
+  const std::string lockedFolder = dir.string();
   struct Case {
     std::string format;
     std::string file;
     int status;
     std::string start;  // of what the file holds afterwards
+    std::string temporaryFolder = "";
+    std::string err = "";  // checked when not empty
   } cases[] = {
-      {"", path("missing.prn"), 1, "kept\n"},      {"--html", path("missing.prn"), 1, "kept\n"},
-      {"--pdf", path("missing.prn"), 1, "kept\n"}, {"", listing, 0, fixture("conversation.txt")},
-      {"--html", listing, 0, "<!DOCTYPE html>"},   {"--pdf", listing, 0, "%PDF-"},
+      {"", path("missing.prn"), 1, "kept\n"},
+      {"--html", path("missing.prn"), 1, "kept\n"},
+      {"--pdf", path("missing.prn"), 1, "kept\n"},
+      {"", listing, 0, fixture("conversation.txt")},
+      {"--html", listing, 0, "<!DOCTYPE html>"},
+      {"--pdf", listing, 0, "%PDF-"},
+      {"", listing, 1, "kept\n", missingFolder,
+       "ponder-listing: the temporary folder " + missingFolder +
+           " (TMPDIR): No such file or directory\n"},
+      {"--pdf", listing, 1, "kept\n", lockedFolder,
+       "ponder-listing: the temporary folder " + lockedFolder + " (TMPDIR): Permission denied\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.format + " " + c.file);
@@ -709,18 +814,89 @@ TEST_F(ProgramFiles, FileWrittenInPlaceIsKeptOnFailure) {
                                    std::filesystem::perm_options::remove);
     struct stat before {};
     ASSERT_EQ(::stat(out.c_str(), &before), 0);
-    ProgramRun run =
-        runShell("TMPDIR=" + shellQuoted(temporary) + " " + asUser +
-                 listingCommand(c.format + " -o " + shellQuoted(out) + " " + shellQuoted(c.file)));
+    ProgramRun run = runShell(
+        "TMPDIR=" + shellQuoted(c.temporaryFolder.empty() ? temporary : c.temporaryFolder) + " " +
+        asUser + listingCommand(c.format + " -o " + shellQuoted(out) + " " + shellQuoted(c.file)));
     std::filesystem::permissions(dir, std::filesystem::perms::owner_write,
                                  std::filesystem::perm_options::add);
     EXPECT_EQ(run.status, c.status) << run.err;
+    if (!c.err.empty()) {
+      EXPECT_EQ(run.err, c.err);
+    }
     EXPECT_TRUE(readFile(out).starts_with(c.start)) << readFile(out).substr(0, 40);
     struct stat after {};
     ASSERT_EQ(::stat(out.c_str(), &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino) << "the file was replaced, not written in place";
     EXPECT_EQ(names(), (std::vector<std::string>{"out", "tmp"}));
     EXPECT_TRUE(std::filesystem::is_empty(temporary));
+  }
+}
+
+// A file written in place on a file system that has room for the rendering
+// once (in TMPDIR) but not twice is left exactly as it was, in every format:
+// the room is made sure of before its first byte is touched. Where there is
+// no room even for the temporary file, TMPDIR is what is named as full. A
+// small tmpfs, mounted in a mount namespace of the test's own, is filled to
+// the brim.
+TEST_F(ProgramFiles, FullDiskLeavesTheFileWrittenInPlaceAsItWas) {
+  const passwd* nobody = ::getpwnam("nobody");
+  if (::geteuid() != 0 || nobody == nullptr)
+    GTEST_SKIP() << "mounting a tmpfs and writing as user nobody need root and that user";
+  std::filesystem::permissions(
+      dir, std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+               std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
+               std::filesystem::perms::others_exec);
+  const std::string asNobody = "setpriv --reuid=" + std::to_string(nobody->pw_uid) +
+                               " --regid=" + std::to_string(nobody->pw_gid) + " --clear-groups ";
+  const std::string listing = path("long.prn");
+  {
+    const std::string conversation = fixture("conversation.prn");
+    std::ofstream out(listing, std::ios::binary);
+    for (int i = 0; i < 40; ++i) out << conversation;
+  }
+  if (runInShell(asNobody + listingCommand("--version") + " && " + asNobody + "test -r " +
+                 shellQuoted(listing))
+          .status != 0)
+    GTEST_SKIP() << "nobody cannot run the program or read its input here";
+  if (runShell("unshare -m sh -c " + shellQuoted("mount -t tmpfs none " + shellQuoted(path(""))))
+          .status != 0)
+    GTEST_SKIP() << "no mount namespace to mount a tmpfs in (unshare -m is not permitted)";
+  const std::string fs = path("fs");
+  std::filesystem::create_directory(fs);
+  for (std::string format : {"", "--html", "--pdf"}) {
+    // The rendering's size, for the room left beside the temporary file: none.
+    const std::string rendering = path("rendering");
+    ASSERT_EQ(runShell(listingCommand(format + " -o " + shellQuoted(rendering) + " " +
+                                      shellQuoted(listing)))
+                  .status,
+              0);
+    const auto pages = (std::filesystem::file_size(rendering) + 4095) / 4096;
+    ASSERT_GT(pages, 1u);  // more than the old file's one page
+    for (bool roomOnce : {true, false}) {
+      SCOPED_TRACE(format + (roomOnce ? " room for the rendering once" : " no room"));
+      for (const char* written : {"status", "after", "left"})
+        std::filesystem::remove(path(written));
+      const std::string out = fs + "/out/out";
+      const std::string script =
+          "mount -t tmpfs -o size=8m none " + shellQuoted(fs) + " && cd " + shellQuoted(fs) +
+          " && mkdir out tmp && chmod 1777 tmp && printf 'kept\\n' > out/out && chown " +
+          std::to_string(nobody->pw_uid) + " out/out && head -c " +
+          std::to_string(roomOnce ? pages * 4096 : 0) +
+          " /dev/zero > room && { cat /dev/zero > fill 2>/dev/null; rm room; } && TMPDIR=" +
+          shellQuoted(fs + "/tmp") + " " + asNobody +
+          listingCommand(format + " -o " + shellQuoted(out) + " " + shellQuoted(listing)) +
+          "; echo $? > ../status; cp out/out ../after; ls -A tmp > ../left";
+      ProgramRun run = runShell("unshare -m sh -c " + shellQuoted(script));
+      EXPECT_EQ(readFile(path("status")), "1\n");
+      EXPECT_TRUE(run.err.starts_with(
+          "ponder-listing: " + (roomOnce ? out : "the temporary folder " + fs + "/tmp (TMPDIR)") +
+          ": "))
+          << run.err;
+      EXPECT_TRUE(run.err.ends_with(": No space left on device\n")) << run.err;
+      const std::string after = readFile(path("after"));
+      EXPECT_TRUE(after == "kept\n") << after.size() << " bytes: " << after.substr(0, 40);
+      EXPECT_EQ(readFile(path("left")), "");
+    }
   }
 }
 
@@ -732,6 +908,8 @@ TEST_F(ProgramFiles, StandardStreamNamesAreWrittenInPlace) {
   const std::string text = fixture("conversation.txt");
   const std::string html = runListing({"--html", fixturePath("conversation.prn")}).out;
   const std::string out = shellQuoted(path("out"));
+  const std::string link = shellQuoted(path("link"));
+  std::filesystem::create_symlink("out", path("link"));
   auto around = [&](const std::string& args) {
     return "{ echo HEADER; " + listingCommand(args) + "; echo FOOTER; } > " + out;
   };
@@ -748,6 +926,11 @@ TEST_F(ProgramFiles, StandardStreamNamesAreWrittenInPlace) {
       {"echo LOG > " + out + "; " + listingCommand("-o /dev/stdout " + listing) + " >> " + out,
        "LOG\n" + text, ""},
       {"echo LOG > " + out + "; " + listingCommand("-o /dev/stderr " + listing) + " 2>> " + out,
+       "LOG\n" + text, ""},
+      // A link of the user's own to the file behind the stream.
+      {"echo LOG > " + out + "; " + listingCommand("-o " + link + " " + listing) + " >> " + out,
+       "LOG\n" + text, ""},
+      {"echo LOG > " + out + "; " + listingCommand("-o " + link + " " + listing) + " 2>> " + out,
        "LOG\n" + text, ""},
   };
   for (const auto& c : cases) {
@@ -804,6 +987,21 @@ TEST_F(ProgramFiles, LongestNamesAreWritten) {
   ProgramRun run = runListing({"-o", tooLong, "-"});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "ponder-listing: " + tooLong + ": File name too long\n");
+  // Before the input is read: a missing one is never reached.
+  run = runListing({"-o", tooLong, path("missing.prn")});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "ponder-listing: " + tooLong + ": File name too long\n");
+}
+
+// An output file past 2 GiB is replaced as any other: sizes are of 64 bits
+// on 32-bit systems too. The file is sparse, a hole but for its size.
+TEST_F(ProgramFiles, OutputPastTwoGibibytesIsReplaced) {
+  const std::string big = path("big.txt");
+  std::ofstream{big};
+  std::filesystem::resize_file(big, std::uintmax_t{3} << 30);
+  ProgramRun run = runListing({"-o", big, fixturePath("conversation.prn")});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(readFile(big) == fixture("conversation.txt")) << std::filesystem::file_size(big);
 }
 
 // The rendering is on the disk before its name points at it, and the
@@ -811,21 +1009,28 @@ TEST_F(ProgramFiles, LongestNamesAreWritten) {
 TEST_F(ProgramFiles, SyncedBeforeTheRename) {
   std::filesystem::create_directory(path("d"));
   const std::string log = path("calls.log");
-  for (std::string format : {"", "--html", "--pdf"}) {
-    SCOPED_TRACE(format);
-    std::filesystem::remove(log);
-    ProgramRun run = runInShell(
-        "cd " + shellQuoted(dir.string()) +
-        " && LD_PRELOAD=" + shellQuoted(PONDER_CALL_LOG_LIBRARY) +
-        " PONDER_CALL_LOG=" + shellQuoted(log) + " ASAN_OPTIONS=verify_asan_link_order=0 " +
-        listingCommand(format + " -o d/out " + shellQuoted(fixturePath("conversation.prn"))));
-    EXPECT_EQ(run.status, 0) << run.err;
-    const std::string calls = readFile(log);
-    const auto rename = calls.find("rename d/.out.");
-    ASSERT_NE(rename, std::string::npos) << calls;
-    EXPECT_TRUE(calls.substr(0, rename).ends_with("fsync\n")) << calls;
-    EXPECT_TRUE(calls.ends_with(" d/out\n")) << calls;
-    EXPECT_TRUE(readFile(path("d/out")).size() > 1000);
+  struct Case {
+    std::string output;
+    std::string temporary;  // how the temporary file's name starts
+  } cases[] = {{"d/out", "d/.out."}, {"out", "./.out."}};
+  for (const auto& c : cases) {
+    for (std::string format : {"", "--html", "--pdf"}) {
+      SCOPED_TRACE(format + " -o " + c.output);
+      std::filesystem::remove(log);
+      ProgramRun run = runInShell("cd " + shellQuoted(dir.string()) +
+                                  " && LD_PRELOAD=" + shellQuoted(PONDER_CALL_LOG_LIBRARY) +
+                                  " PONDER_CALL_LOG=" + shellQuoted(log) +
+                                  " ASAN_OPTIONS=verify_asan_link_order=0 " +
+                                  listingCommand(format + " -o " + c.output + " " +
+                                                 shellQuoted(fixturePath("conversation.prn"))));
+      EXPECT_EQ(run.status, 0) << run.err;
+      const std::string calls = readFile(log);
+      const auto rename = calls.find("rename " + c.temporary);
+      ASSERT_NE(rename, std::string::npos) << calls;
+      EXPECT_TRUE(calls.substr(0, rename).ends_with("fsync\n")) << calls;
+      EXPECT_TRUE(calls.ends_with(" " + c.output + "\n")) << calls;
+      EXPECT_TRUE(readFile(path(c.output)).size() > 1000);
+    }
   }
 }
 

@@ -70,11 +70,35 @@ const CodeCase kCodes[] = {
      "A\x1b!\x00"
      "B"s,
      kPage + "  0: 0/24+EG'A' 24'B'\n"},
+    {"ESC ! 1 elite, not condensed",
+     "\x1b!\x01"
+     "A\x1b!\x00"
+     "B"s,
+     kPage + "  0: 0/10'A' 10'B'\n"},
+    {"ESC ! 4 condensed",
+     "\x1b!\x04"
+     "A\x1b!\x00"
+     "B"s,
+     kPage + "  0: 0/7'A' 7'B'\n"},
+    {"ESC ! 64 italic",
+     "\x1b!\x40"
+     "A\x1b!\x00"
+     "B"s,
+     kPage + "  0: 0+I'A' 12'B'\n"},
+    {"ESC ! 128 underline",
+     "\x1b!\x80"
+     "A\x1b!\x00"
+     "B"s,
+     kPage + "  0: 0+U'A' 12'B'\n"},
     {"ESC @ resets the modes",
      "\x1b"
      "E\x1bW1A\r\n\x1b@B\r\n",
      kPage + "  0: 0/24+E'A'\n  180: 0'B'\n"},
     {"ESC @ drops the line not yet printed", "AB\x1b@C", kPage + "  0: 0'C'\n"},
+    {"ESC @ returns the carriage to the margin it sets",
+     "\x1bl\x05"
+     "A\r\n\x1b@B",
+     kPage + "  0: 60'A'\n  180: 0'B'\n"},
     {"CAN cancels the line since the carriage return",
      "AB\rCD\x18"
      "E",
@@ -127,6 +151,12 @@ const CodeCase kCodes[] = {
      "page 1 length 11880 ff\n  0: 0'A'\npage 2 length 11880\n  0: 0'B'\n"},
     {"a sheet without ink still comes out when fed", "\f\fA",
      "page 1 length 11880 ff\npage 2 length 11880 ff\npage 3 length 11880\n  0: 0'A'\n"},
+    {"a feed past the page's end goes as far into the next",
+     "\x1b"
+     "C\x00\x01"
+     "A\x1bJ\xff"
+     "B"s,
+     "page 1 length 1080\n  0: 0'A'\npage 2 length 1080\n  195: 12'B'\n"},
     {"running off the page", "A" + lines(66) + "B",
      kPage + "  0: 0'A'\npage 2 length 11880\n  0: 0'B'\n"},
     {"ESC N n skips over the perforation",
@@ -182,6 +212,11 @@ const CodeCase kCodes[] = {
      "\x1bQ\x05\x1bQ\x51"
      "ABCDEFG",
      kPage + "  0: 0'ABCDE'\n  180: 0'FG'\n"},
+    {"ESC Q less than two columns right of the left margin is ignored",
+     "\x1bl\x05\x1bQ\x06"
+     "ABC\r\n\x1bQ\x07"
+     "ABC",
+     kPage + "  0: 60'ABC'\n  180: 60'AB'\n  360: 60'C'\n"},
     {"ESC l n left margin",
      "\x1bl\x02"
      "A\rB",
@@ -230,6 +265,8 @@ const CodeCase kCodes[] = {
      "A\x1b.\x01\x0a\x0a\x01\x20\x00\x01xy\xffq"
      "B"s,
      kPage + "  0: 0'AB'\n"},
+    {"ESC . raster, a counter of 127 literal bytes",
+     "A\x1b.\x01\x0a\x0a\x01\x00\x04\x7f"s + std::string(128, 'z') + "B", kPage + "  0: 0'AB'\n"},
     {"ESC . raster wider than 255 dots skipped",
      "A\x1b.\x00\x0a\x0a\x02\x08\x01"s + std::string(66, 'z') + "B", kPage + "  0: 0'AB'\n"},
     {"ESC & downloaded characters skipped", "A\x1b&\x00\x41\x41"s + std::string(12, 'z') + "B",
@@ -322,6 +359,33 @@ TEST(Reader, OverprintingOneLineEndlesslyKeepsMemoryBounded) {
                         "FAB\r");
   reader.finish();
   EXPECT_EQ(reader.droppedCharacters(), 2u * (5000 - Reader::kMaxSpansPerLine));
+}
+
+// A page of ordinary text in many styles keeps every character: sixty lines
+// of ten words, each in the other emphasis from its neighbours, 600 spans.
+TEST(Reader, APageOfManySpansKeepsAllItsText) {
+  std::string bytes;
+  for (int line = 0; line < 60; ++line) {
+    for (int word = 0; word < 10; ++word)
+      bytes += word % 2 ? "\x1b"
+                          "Eword "
+                        : "\x1b"
+                          "Fword ";
+    bytes += "\r\n";
+  }
+  struct Sizes : PageSink {
+    void page(const Page& page) override {
+      spans += page.spans.size();
+      text += page.text.size();
+    }
+    std::size_t spans = 0, text = 0;
+  } sink;
+  Reader reader(sink);
+  reader.feed(bytes);
+  reader.finish();
+  EXPECT_EQ(sink.spans, 600u);
+  EXPECT_EQ(sink.text, 600u * 5);
+  EXPECT_EQ(reader.droppedCharacters(), 0u);
 }
 
 TEST(Reader, HandsOverEachPageAsThePaperLeavesIt) {

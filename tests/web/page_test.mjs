@@ -336,3 +336,141 @@ describe('the page in chromium', () => {
     }
   });
 });
+
+// The page's keys, views and buttons at their edges. Keys are given to the
+// page as the browser's key events bring them, to the element that has the
+// focus or beside it, so that each engine sees the same events.
+const keyDown = (page, key, modifiers = {}, target = 'active') => page.evaluate(([wanted, more, where]) => {
+  const element = where === 'active' ? document.activeElement : document.querySelector(where);
+  element.dispatchEvent(new KeyboardEvent('keydown', { key: wanted, ...more, bubbles: true, cancelable: true }));
+}, [key, modifiers, target]);
+// Shows `view`, whichever the profile's pages chose before.
+async function showView(page, view) {
+  if (await page.evaluate(() => document.body.dataset.view) !== view) await page.click('#switch-view');
+  await page.waitForFunction((wanted) => document.body.dataset.view === wanted, view, WAIT);
+}
+const inTranscript = (page) => page.evaluate(() =>
+  [...document.querySelectorAll('#lines > p')].map((line) => line.textContent));
+
+for (const engine of ENGINES) {
+  describe(`the page's keys and views in ${engine}`, () => {
+    let browser;
+    before(async () => {
+      browser = await launchers[engine]();
+    });
+    after(() => browser?.close());
+
+    test('Cmd, Alt and Ctrl shortcuts type nothing into the conversation', async () => {
+      const page = await openPage(browser, server);
+      await waitForText(page, '(Y/N) [N] ?');
+      await idle(page);
+      const before = await screenText(page);
+      for (const modifier of ['metaKey', 'altKey', 'ctrlKey']) await keyDown(page, 'c', { [modifier]: true });
+      await keyDown(page, 'Enter', { metaKey: true });
+      await pause(100);
+      await idle(page);
+      assert.equal(await screenText(page), before);
+      await page.close();
+    });
+
+    test('typed beside the transcript\'s line, keys go into the line until Enter sends it', async () => {
+      const page = await openPage(browser, server);
+      await waitForText(page, '(Y/N) [N] ?');
+      await showView(page, 'transcript');
+      await idle(page);
+      for (const key of ['n', 'o']) await keyDown(page, key, {}, 'body');
+      await pause(100);
+      assert.equal(await page.evaluate(() => document.getElementById('line').value), 'no');
+      assert.ok(!(await inTranscript(page)).some((line) => /\bno?$/.test(line)), 'nothing was sent');
+      await keyDown(page, 'Enter', {}, 'body');
+      await page.waitForFunction(() => [...document.querySelectorAll('#lines > p')]
+        .some((line) => line.textContent.includes("And what's on your mind today?")), null, WAIT);
+      assert.equal(await page.evaluate(() => document.getElementById('line').value), '');
+      await page.close();
+    });
+
+    test('a paste of lines into the transcript\'s line goes after what it holds',
+      { skip: engine !== 'chromium' && 'Firefox gives a paste event made by the page no data' }, async () => {
+        const page = await openPage(browser, server);
+        await waitForText(page, '(Y/N) [N] ?');
+        await showView(page, 'transcript');
+        await idle(page);
+        await page.evaluate(() => {
+          const field = document.getElementById('line');
+          field.value = 'n';
+          const data = new DataTransfer();
+          data.setData('text/plain', 'o\r\n');
+          field.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+        });
+        await waitForText(page, "And what's on your mind today?");
+        assert.match(await screenText(page), /\(Y\/N\) \[N\] \? *no\n/);
+        await page.close();
+      });
+
+    test('the transcript, when switched to, shows its latest line',
+      { skip: engine !== 'chromium' && 'the viewport is set through chromium\'s driver' }, async () => {
+        const page = await openPage(browser, server);
+        await page.setViewportSize({ width: 1024, height: 300 });
+        await waitForText(page, '(Y/N) [N] ?');
+        await showView(page, 'screen');
+        await typeLine(page, 'n');
+        await waitForText(page, "And what's on your mind today?");
+        await idle(page);
+        for (const line of ['I feel rather sad today', 'commands', 'my mother never listens to me']) {
+          await typeLine(page, line);
+          await idle(page);
+        }
+        await showView(page, 'transcript');
+        const lines = await page.evaluate(() => {
+          const { scrollTop, clientHeight, scrollHeight } = document.getElementById('lines');
+          return { scrollTop, clientHeight, scrollHeight };
+        });
+        assert.ok(lines.scrollHeight > lines.clientHeight, JSON.stringify(lines));
+        assert.ok(lines.scrollTop + lines.clientHeight >= lines.scrollHeight - 4, JSON.stringify(lines));
+        await page.close();
+      });
+
+    test('a refused address stays refused when the window is resized', async () => {
+      const page = await openPage(browser, server, '?seed=abc');
+      await page.waitForFunction(() => document.getElementById('message').textContent !== '', null, WAIT);
+      // Resized in the same view, and after a choice of the other view.
+      await page.evaluate(() => window.dispatchEvent(new Event('resize')));
+      await page.evaluate(() => {
+        localStorage.setItem('ponder.view', document.body.dataset.view === 'screen' ? 'transcript' : 'screen');
+        window.dispatchEvent(new Event('resize'));
+      });
+      assert.ok(await page.isHidden('#frame'));
+      assert.ok(await page.isHidden('#transcript'));
+      assert.match(await page.innerText('#message'), /seed must be a whole number/);
+      await page.close();
+    });
+
+    test('"Read listing" is shown only where the program offers it', async () => {
+      for (const offered of [false, true]) {
+        // The program's offer, made what the test wants as it reaches the page.
+        const page = await browser.newPage();
+        const wrapOffer = (wanted) => {
+          let loader;
+          Object.defineProperty(window, 'createPonder', {
+            configurable: true,
+            set(value) {
+              loader = value;
+            },
+            get() {
+              return loader && ((options) => {
+                const offer = options.ponderPage.offerReading.bind(options.ponderPage);
+                options.ponderPage.offerReading = () => offer(wanted);
+                return loader(options);
+              });
+            },
+          });
+        };
+        await page.addInitScript(`(${wrapOffer})(${offered})`);
+        await page.goto(server.url + '?seed=5&timebase=1');
+        await waitForText(page, '(Y/N) [N] ?');
+        assert.equal(await page.isVisible('#read-listing'), offered, `offered: ${offered}`);
+        await page.close();
+      }
+    });
+  });
+}

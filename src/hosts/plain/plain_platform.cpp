@@ -75,9 +75,24 @@ PlainPlatform::PlainPlatform(const ListingDestination& listing, ListingReport& r
 }
 
 PlainPlatform::~PlainPlatform() {
-  writeOut(held_ + narrator_.finishTranscript(screen_, echoAnswers_), true);
+  if (!finished_) writeOut(held_ + narrator_.finishTranscript(screen_, echoAnswers_), true);
   restoreTerminal();
   if (ownOut_) ::close(out_);
+}
+
+void PlainPlatform::finish() {
+  if (finished_) return;
+  finished_ = true;
+  int error = 0;
+  const std::string last = held_ + narrator_.finishTranscript(screen_, echoAnswers_);
+  held_.clear();
+  const Written written = writeOutput(
+      out_, inLocaleCharset(last), signals_, true, [] {}, error);
+  if (written == Written::All) return;
+  endIfSignalled();
+  if (written == Written::GaveUp)
+    throw ProgramExit(1, "the output took nothing for two seconds; its last lines were left out");
+  endAfterWrite(written, error, "the output");
 }
 
 void PlainPlatform::restoreTerminal() {
@@ -97,6 +112,7 @@ void PlainPlatform::writeOut(std::string_view cp437, bool leaving) {
   Written written = writeOutput(
       out_, inLocaleCharset(cp437), signals_, leaving, [this] { endIfSignalled(); }, error);
   if (written == Written::All || written == Written::GaveUp || leaving) return;
+  finished_ = true;  // nothing more can be shown
   endAfterWrite(written, error, "the output");
 }
 

@@ -41,6 +41,12 @@ class PlainPlatform : public PosixHost {
   void discardTypedKeys() override;
   bool keysComeByLine() const override { return true; }
 
+  // Writes the lines still held and the end of the transcript, waiting up
+  // to two seconds for an output that takes nothing. Throws ProgramExit(1)
+  // when they cannot all be written, as a write during the conversation
+  // does; without it the destructor writes them and cannot tell.
+  void finish() override;
+
  protected:
   // Takes the lines completed so far, and before a line is read the prompt
   // for it; writes what it holds before a wait for a line or a pause of at
@@ -69,8 +75,9 @@ class PlainPlatform : public PosixHost {
   bool echoAnswers_ = false;  // the input does not echo what it gives
   bool atLineStart_ = true;   // the next key is the first of a line
   bool inputEnded_ = false;
-  std::string held_;   // lines taken and not yet written
-  double heldAt_ = 0;  // when the last of them was taken
+  bool finished_ = false;  // nothing more is written: the last lines were, or a write failed
+  std::string held_;       // lines taken and not yet written
+  double heldAt_ = 0;      // when the last of them was taken
   int out_ = -1;
   bool ownOut_ = false;  // out_ was opened for this program's writes alone
   termios saved_{};

@@ -50,6 +50,7 @@ void DevicePrinterPort::open() {
       OpenedPath opened = openListingPath(destination_);
       fd_ = opened.fd;
       report_.regularFile = opened.regularFile;
+      createdEmpty_ = opened.created;
     }
   } catch (const RuntimeError& error) {
     report_.openFailure = error.what();
@@ -118,6 +119,7 @@ void DevicePrinterPort::write(std::string_view bytes) {
     if (n > 0) {
       bytes.remove_prefix(static_cast<std::size_t>(n));
       written_ += n;
+      createdEmpty_ = false;
       if (!spooler) report_.received = true;
       deadline = steadySeconds() + patience_.stallSeconds;
       continue;
@@ -140,7 +142,12 @@ void DevicePrinterPort::write(std::string_view bytes) {
 }
 
 void DevicePrinterPort::closeInput() {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ < 0) return;
+  // A file made for a listing that never took a byte (the first write
+  // failed) is not left behind.
+  if (createdEmpty_) removeIfStillEmpty(destination_.path, fd_);
+  createdEmpty_ = false;
+  ::close(fd_);
   fd_ = -1;
 }
 

@@ -63,6 +63,7 @@ class DevicePrinterPort : public PrinterPort {
   PortPatience patience_;
   int fd_ = -1;
   bool closed_ = false;            // closed by a failure: stays closed until newListing
+  bool createdEmpty_ = false;      // fd_ is a file this run made, and nothing is in it yet
   long written_ = 0;               // bytes handed to the current spooler
   std::vector<Spooler> spoolers_;  // the last one is current while fd_ is its pipe
 };

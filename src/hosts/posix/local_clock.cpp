@@ -8,15 +8,16 @@
 namespace ponder {
 namespace {
 
-std::tm localNow() {
-  std::time_t t = std::time(nullptr);
+// The build asks for a time_t of 64 bits where the C library has one for
+// 32-bit systems too, so that the clock still reads after January 2038.
+std::tm localAt(std::time_t when) {
   std::tm local{};
-  localtime_r(&t, &local);
+  localtime_r(&when, &local);
   return local;
 }
 
-std::string formatted(const char* format) {
-  std::tm t = localNow();
+std::string formatted(const char* format, std::time_t when) {
+  std::tm t = localAt(when);
   char text[16];
   std::strftime(text, sizeof text, format, &t);
   return text;
@@ -25,15 +26,23 @@ std::string formatted(const char* format) {
 }  // namespace
 
 std::string localDateText() {
-  return formatted("%m-%d-%Y");
+  return localDateText(std::time(nullptr));
+}
+
+std::string localDateText(std::time_t when) {
+  return formatted("%m-%d-%Y", when);
 }
 
 std::string localTimeText() {
-  return formatted("%H:%M:%S");
+  return localTimeText(std::time(nullptr));
+}
+
+std::string localTimeText(std::time_t when) {
+  return formatted("%H:%M:%S", when);
 }
 
 double localSecondsSinceMidnight() {
-  std::tm t = localNow();
+  std::tm t = localAt(std::time(nullptr));
   return t.tm_hour * 3600.0 + t.tm_min * 60.0 + t.tm_sec;
 }
 

@@ -11,10 +11,12 @@
 
 namespace ponder {
 
-// MM-DD-YYYY.
+// MM-DD-YYYY, now or at `when`.
 std::string localDateText();
-// HH:MM:SS on the 24-hour clock.
+std::string localDateText(time_t when);
+// HH:MM:SS on the 24-hour clock, now or at `when`.
 std::string localTimeText();
+std::string localTimeText(time_t when);
 double localSecondsSinceMidnight();
 
 // Seconds on the monotonic clock, which no change of the wall clock moves.

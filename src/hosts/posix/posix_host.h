@@ -31,6 +31,10 @@ class PosixHost : public LocalClockPlatform {
   Screen& screen() override { return screen_; }
   Printer& printer() override { return *printer_; }
 
+  // Writes what the host still holds for its output, once the conversation
+  // is over; throws ProgramExit when that cannot be written whole.
+  virtual void finish() {}
+
  protected:
   // Catches `caught` (write signals ignored) and asks the kernel for
   // pauses of their own length. Nothing of the listing is opened until it is

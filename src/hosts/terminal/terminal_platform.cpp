@@ -65,14 +65,17 @@ std::vector<KeySequence> keySequences() {
   return table;
 }
 
-double escapeDelay() {
-  const char* text = std::getenv("ESCDELAY");
+}  // namespace
+
+double escapeDelayFrom(const char* text) {
   if (text == nullptr || *text == '\0') return kDefaultEscapeDelay;
   char* end = nullptr;
   long milliseconds = std::strtol(text, &end, 10);
   if (*end != '\0' || milliseconds < 0 || milliseconds > 60000) return kDefaultEscapeDelay;
   return static_cast<double>(milliseconds) / 1000.0;
 }
+
+namespace {
 
 bool terminalSize(int& rows, int& width) {
   winsize size{};
@@ -137,7 +140,7 @@ TerminalPlatform::TerminalPlatform(const ListingDestination& listing, ListingRep
       decoder_(keySequences(), localeCharset()),
       out_(openOutput()),
       clock_(openDeadlineTimer()),
-      escapeDelay_(escapeDelay()) {
+      escapeDelay_(escapeDelayFrom(std::getenv("ESCDELAY"))) {
   if (tcgetattr(STDIN_FILENO, &saved_) != 0)
     throw TerminalUnsuitable(std::string("cannot read the terminal's settings: ") +
                              std::strerror(errno));

@@ -23,6 +23,11 @@ class TerminalUnsuitable : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// How long a lone ESC waits for the rest of a key's sequence, in seconds,
+// from ESCDELAY's `text` (milliseconds; null where it is not set): 0.1 unless
+// it is a whole number from 0 to 60000.
+double escapeDelayFrom(const char* text);
+
 class TerminalPlatform : public PosixHost {
  public:
   // Takes over the terminal on standard input and output, taking the

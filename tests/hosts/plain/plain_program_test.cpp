@@ -6,13 +6,17 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -26,11 +30,13 @@ namespace {
 using test::readFile;
 
 // How a run differs from the usual one: where the listing goes, standard
-// output appended to a file instead of a pipe, a pipe of another size.
+// output appended to a file instead of a pipe, a pipe of another size, what
+// the pipe holds unread already.
 struct Streams {
   std::string printer = "listing.prn";
   std::filesystem::path appendTo;  // empty: a pipe
   int outputPipeSize = 0;          // 0: the system's default
+  std::string unread;
 };
 
 class PlainProgram : public test::ScratchTest {
@@ -45,6 +51,8 @@ class PlainProgram : public test::ScratchTest {
     if (streams.outputPipeSize > 0) {
       ASSERT_EQ(fcntl(output[1], F_SETPIPE_SZ, streams.outputPipeSize), streams.outputPipeSize);
     }
+    ASSERT_EQ(write(output[1], streams.unread.data(), streams.unread.size()),
+              static_cast<ssize_t>(streams.unread.size()));
     pid_ = fork();
     if (pid_ == 0) {
       dup2(in[0], 0);
@@ -216,26 +224,99 @@ TEST_F(PlainProgram, EachQuestionComesBeforeItsAnswerAndTheEndOfInputEndsTheProg
 }
 
 // A closed or failing standard stream ends the run with what happened, never
-// with success, and never with a wait for ever.
+// with success, and never with a wait for ever; also where there is no
+// /dev/null to fill a closed one with (a preloaded shim hides it), and where
+// nothing can fill it, when the program refuses to start.
 TEST_F(PlainProgram, ClosedOrFailingStandardStreamsAreSaid) {
+  const std::string preloaded =
+      "env LD_PRELOAD='" PONDER_FAILING_CALLS_LIBRARY "' ASAN_OPTIONS=verify_asan_link_order=0 ";
+  const std::string noDevNull = preloaded + "PONDER_NO_DEV_NULL=1 ";
   struct Case {
     const char* redirection;
-    const char* said;
+    std::string said;
+    std::string environment = "";
   } cases[] = {
       {"<&-", "ponder: the input has ended\n"},
       {"</dev/null >&-", "ponder: the output has closed\n"},
       {"</dev/null >/dev/full", "ponder: cannot write to the output: No space left on device\n"},
+      {"<&-", "ponder: the input has ended\n", noDevNull},
+      {"</dev/null >&-", "ponder: the output has closed\n", noDevNull},
+      {"<&-",
+       "ponder: standard input is closed and cannot be filled: /dev/null: No such file or "
+       "directory; a pipe: Too many open files in system\n",
+       noDevNull + "PONDER_NO_PIPES=1 "},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.redirection);
-    std::string command = "cd '" + dir.string() +
-                          "' && timeout 10 " PONDER_BINARY " --plain --time-base 1 " +
-                          c.redirection + " 2>errors";
+    SCOPED_TRACE(c.environment + c.redirection);
+    std::string command = "cd '" + dir.string() + "' && timeout 10 " + c.environment +
+                          PONDER_BINARY " --plain --time-base 1 " + c.redirection + " 2>errors";
     int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);
     EXPECT_EQ(readFile(dir / "errors"), c.said);
   }
+}
+
+// The last lines, written on the way out, are a write like the others: one
+// that fails part way (the file-size limit, a full disk) or finds the reader
+// gone ends the run with status 1 and says why. The limits leave room for
+// what comes before the farewell (163 bytes), not for all of it (881).
+TEST_F(PlainProgram, LastLinesThatCannotBeWrittenAreSaid) {
+  // Runs a short conversation in the scratch folder through `sh -c`, after
+  // `before` and with `redirection`, standard error in "errors", the shell
+  // started by `launcher`; the exit status.
+  auto run = [&](const std::string& before, const std::string& redirection,
+                 const std::string& launcher = "") {
+    const std::string script = "cd '" + dir.string() + "' && " + before +
+                               "printf 'n\\nhello\\nbye\\n' | timeout 10 " PONDER_BINARY
+                               " --plain --seed 1 --time-base 1 " +
+                               redirection + " 2>errors";
+    std::string quoted = "'";
+    for (char c : script) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    int status = std::system((launcher + "sh -c " + quoted + "'").c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  const std::string said = "ponder: cannot write to the output: ";
+  EXPECT_EQ(run("ulimit -f 1; ", "> out"), 1);
+  EXPECT_EQ(readFile(dir / "errors"), said + "File too large\n");
+
+  // The reader leaves after the last question, before the farewell.
+  start("1");
+  type("n\nhello\n");
+  ASSERT_TRUE(readUntil("  - hello\n\n")) << out;
+  ASSERT_TRUE(readUntil("\n\n  -")) << out;
+  closeOutput();
+  type("bye\n");
+  endInput();
+  EXPECT_EQ(finish(), 1);
+  EXPECT_EQ(err, "ponder: the output has closed\n");
+
+#if PONDER_HAVE_PIPE_SIZE
+  // A pipe of one page with room for the first lines only, that its reader
+  // holds open and does not read: after two seconds the last lines are given up.
+  out.clear();
+  err.clear();
+  Streams full;
+  full.outputPipeSize = 4096;
+  full.unread = std::string(4096 - 163 - 16, '.');
+  start("1", "1", full);
+  type("n\nhello\nbye\n");
+  endInput();
+  EXPECT_EQ(exitStatus(10), 1);
+  readToEnd();
+  EXPECT_EQ(err, "ponder: the output took nothing for two seconds; its last lines were left out\n");
+  EXPECT_TRUE(out.ends_with("\n\n  -")) << out.substr(out.size() - 40);
+#endif
+
+  // A file on a tmpfs with room for the first lines only, mounted in a
+  // mount namespace of the test's own.
+  if (std::system("unshare -m true 2>/dev/null") != 0)
+    GTEST_SKIP() << "no mount namespace to mount a tmpfs in (unshare -m is not permitted)";
+  std::filesystem::create_directory(dir / "fs");
+  EXPECT_EQ(run("mount -t tmpfs -o size=8k none fs && head -c 7800 /dev/zero > fs/out && ",
+                ">> fs/out", "unshare -m "),
+            1);
+  EXPECT_EQ(readFile(dir / "errors"), said + "No space left on device\n");
 }
 
 // A screen reader that stops speaking when new output comes needs each line
@@ -317,6 +398,48 @@ TEST_F(PlainProgram, OutputAppendedToAFileKeepsWhatItHeld) {
   EXPECT_NE(text.find("Well, goodbye to you."), std::string::npos) << text;
 }
 
+// On a file system that keeps no locks (ENOLCK, EINVAL, ENOSYS: a network
+// file system without its lock service, some FUSE file systems) the listing
+// is kept unlocked; only a lock that another holds refuses it, and then what
+// the file held stays as it was. A preloaded shim fails the locks.
+TEST_F(PlainProgram, ListingIsKeptUnlockedWhereTheFileSystemKeepsNoLocks) {
+  struct Case {
+    int error;
+    bool held;
+  } cases[] = {{ENOLCK, false}, {EINVAL, false}, {ENOSYS, false}, {EAGAIN, true}, {EACCES, true}};
+  const std::filesystem::path listing = dir / "listing.prn";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(strerror(c.error));
+    std::filesystem::remove(listing);
+    if (c.held) {
+      std::ofstream(listing) << "earlier\r\n";
+      std::filesystem::permissions(
+          listing, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    }
+    const std::string command =
+        "cd '" + dir.string() +
+        "' && printf 'y\\nhello\\nbye\\n' | PONDER_LOCK_ERROR=" + std::to_string(c.error) +
+        " LD_PRELOAD='" PONDER_FAILING_CALLS_LIBRARY
+        "' ASAN_OPTIONS=verify_asan_link_order=0 timeout 10 " PONDER_BINARY
+        " --plain --seed 1 --time-base 1 --printer listing.prn >/dev/null 2>errors";
+    int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    const std::string said = readFile(dir / "errors");
+    if (c.held) {
+      EXPECT_EQ(WEXITSTATUS(status), 1);
+      EXPECT_NE(said.find("ponder: the listing could not be opened: another ponder is using "
+                          "listing.prn\n"),
+                std::string::npos)
+          << said;
+      EXPECT_EQ(readFile(listing), "earlier\r\n");
+    } else {
+      EXPECT_EQ(WEXITSTATUS(status), 0) << said;
+      EXPECT_EQ(said.rfind("ponder: the listing is in listing.prn", 0), 0u) << said;
+      EXPECT_NE(readFile(listing).find("    hello\r\n"), std::string::npos);
+    }
+  }
+}
+
 // A printer that takes nothing (a named pipe, full, that nobody reads) asks
 // its question in lines too, and the conversation goes on after the answer.
 TEST_F(PlainProgram, APrinterThatStallsAsksWhetherToReturnAndTheConversationGoesOn) {
@@ -338,6 +461,86 @@ TEST_F(PlainProgram, APrinterThatStallsAsksWhetherToReturnAndTheConversationGoes
   endInput();
   EXPECT_EQ(finish(), 0) << err;
   EXPECT_NE(out.find("Well, goodbye to you."), std::string::npos) << out;
+}
+
+// At the end the last lines wait a while for a reader that is slow to take
+// them: a pipe of one page, which the conversation fills so far that its
+// farewell and closing notice no longer fit, read only once it has stood full.
+TEST_F(PlainProgram, ASlowReaderStillGetsTheLastLines) {
+  Streams onePage;
+  onePage.outputPipeSize = 4096;
+  start("3", "1", onePage);
+  std::string replies;
+  for (int i = 0; i < 50; ++i) replies += "it is always the same old sky\n";
+  type("n\n" + replies + "bye\n");
+  endInput();
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  int unread = 0, before = -1, steady = 0;
+  while (steady < 10 && std::chrono::steady_clock::now() < end) {
+    usleep(30000);
+    ASSERT_EQ(ioctl(out_, FIONREAD, &unread), 0);
+    steady = unread == before && unread > 0 ? steady + 1 : 0;
+    before = unread;
+  }
+  usleep(300000);
+  EXPECT_EQ(finish(), 0) << err;
+  // The farewell was still to come when the pipe stood full.
+  EXPECT_NE(out.find("Well, goodbye to you.", static_cast<std::size_t>(before)), std::string::npos);
+  EXPECT_NE(out.find("\n  Date  "), std::string::npos)
+      << out.substr(out.size() > 400 ? out.size() - 400 : 0);
+}
+
+// The default listing in the working directory, which anyone who can write
+// there could plant, is never a symbolic link, a named pipe or a device.
+TEST_F(PlainProgram, ThePlantedDefaultListingIsRefused) {
+  std::filesystem::path listing = dir / "ponder-listing.prn", secret = dir / "secret";
+  struct Case {
+    const char* what;
+    std::function<bool()> plant;
+    const char* said;
+  } cases[] = {
+      {"link",
+       [&] {
+         std::filesystem::create_symlink(secret, listing);
+         return true;
+       },
+       "ponder-listing.prn is a symbolic link"},
+      {"named pipe", [&] { return mkfifo(listing.c_str(), 0600) == 0; },
+       "ponder-listing.prn is not a regular file"},
+      // Only root can make a device node, and only where devices are allowed.
+      {"device",
+       [&] {
+         struct stat null {};
+         if (stat("/dev/null", &null) != 0 ||
+             mknod(listing.c_str(), S_IFCHR | 0600, null.st_rdev) != 0)
+           return false;
+         // A file system mounted without devices opens none.
+         int device = open(listing.c_str(), O_WRONLY);
+         if (device >= 0) close(device);
+         return device >= 0;
+       },
+       "ponder-listing.prn is not a regular file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(listing);
+    std::ofstream(secret) << "secret";
+    chmod(secret.c_str(), 0600);
+    if (!c.plant()) continue;
+    // A named pipe that someone reads takes what is written at once.
+    int reader = open(listing.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW);
+    std::string command = "cd '" + dir.string() +
+                          "' && printf 'y\\nyes\\n' | timeout 10 " PONDER_BINARY
+                          " --plain --time-base 1 >/dev/null 2>errors";
+    int status = std::system(command.c_str());
+    if (reader >= 0) close(reader);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
+    EXPECT_NE(readFile(dir / "errors")
+                  .find("the listing could not be opened: " + std::string(c.said) + "\n"),
+              std::string::npos)
+        << readFile(dir / "errors");
+    EXPECT_EQ(readFile(secret), "secret");
+  }
 }
 
 }  // namespace

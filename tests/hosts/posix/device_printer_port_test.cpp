@@ -3,12 +3,15 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -81,6 +84,49 @@ TEST_F(DevicePrinterPortTest, HostFailuresBecomeErrorNumbers) {
   EXPECT_EQ(errorOf(missing, "x"), kErrorCannotOpen);
   EXPECT_NE(report.openFailure.find("No such file"), std::string::npos) << report.openFailure;
   EXPECT_NE(kErrorCannotOpen, kErrorDeviceIo);
+}
+
+// A listing file is there only once a byte has been sent to it: one made
+// for a first write that failed (past the file-size limit) goes again when
+// the listing closes, while a file that was there already, empty, stays.
+TEST_F(DevicePrinterPortTest, FileMadeForAListingThatTookNothingIsNotLeft) {
+  auto path = dir / "listing.prn";
+  auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  for (bool existed : {false, true}) {
+    SCOPED_TRACE(existed ? "a file that was there" : "a new file");
+    if (existed) std::ofstream{path};
+    {
+      DevicePrinterPort port({path.string()}, report);
+      rlimit none{0, saved.rlim_max};
+      ::setrlimit(RLIMIT_FSIZE, &none);
+      const int error = errorOf(port, "talk\r\n");
+      ::setrlimit(RLIMIT_FSIZE, &saved);
+      EXPECT_EQ(error, kErrorOutOfPaper);
+    }
+    EXPECT_EQ(std::filesystem::exists(path), existed);
+  }
+  std::signal(SIGXFSZ, previous);
+}
+
+// A listing past 2 GiB is appended to as any other: offsets and sizes are of
+// 64 bits on 32-bit systems too. The file is sparse, all but its end a hole.
+TEST_F(DevicePrinterPortTest, ListingPastTwoGibibytesIsAppendedTo) {
+  auto path = dir / "big.prn";
+  const std::uintmax_t size = std::uintmax_t{3} << 30;
+  std::ofstream{path};
+  std::filesystem::resize_file(path, size);
+  {
+    DevicePrinterPort port({path.string()}, report);
+    EXPECT_EQ(errorOf(port, "talk\r\n"), 0) << report.openFailure;
+  }
+  ASSERT_EQ(std::filesystem::file_size(path), size + 6);
+  std::ifstream in(path, std::ios::binary);
+  in.seekg(-6, std::ios::end);
+  std::string end(6, '\0');
+  in.read(end.data(), 6);
+  EXPECT_EQ(end, "talk\r\n");
 }
 
 // Two runs in one folder would mix their conversations in one listing.
@@ -267,6 +313,57 @@ TEST_F(DevicePrinterPortTest, SpoolerThatDoesNotFinishIsLeftRunningAndSaidSo) {
   }  // closing waits the finishing time, not the five seconds
   EXPECT_NE(report.leftRunning.find("the spooler 'sleep 5' (process "), std::string::npos)
       << report.leftRunning;
+}
+
+// A spooler that stops reading stalls like a device (its pipe is written
+// without blocking, so the stall can be asked about), and a destination
+// closed by a stall or an I/O error stays closed: printing turned on again
+// fails at once, with no new spooler and no write to the device.
+TEST_F(DevicePrinterPortTest, StalledOrFailedDestinationStaysClosed) {
+  auto ids = dir / "ids";
+  auto starts = dir / "starts";
+  // In a child of its own, so that a write that blocks fails the test
+  // instead of holding it.
+  pid_t child = ::fork();
+  if (child == 0) {
+    ListingReport r;
+    DevicePrinterPort port(
+        {"|echo start >> " + spoolTo(starts) + "; echo $$ > " + spoolTo(ids) + "; exec sleep 60"},
+        r, {}, {.stallSeconds = 0.5, .finishSeconds = 0});
+    int stall = errorOf(port, std::string(1 << 20, 'x'));
+    int again = errorOf(port, "more\r\n");
+    _exit(stall == kErrorDeviceTimeout && again == kErrorDeviceIo ? 0 : 1);
+  }
+  int status = -1;
+  pid_t ended = 0;
+  for (int i = 0; i < 1500 && (ended = ::waitpid(child, &status, WNOHANG)) == 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  if (ended == 0) {
+    ::kill(child, SIGKILL);
+    ::waitpid(child, &status, 0);
+    ADD_FAILURE() << "the write to a spooler that reads nothing never returned";
+  }
+  if (pid_t spooler = std::atoi(readFile(ids).c_str()); spooler > 0) ::kill(spooler, SIGKILL);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(readFile(starts), "start\n");
+
+  // A terminal whose other side has gone: every write is an I/O error.
+  int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(::grantpt(master), 0);
+  ASSERT_EQ(::unlockpt(master), 0);
+  std::string device = ::ptsname(master);
+  DevicePrinterPort port({device, true}, report);
+  ASSERT_EQ(errorOf(port, "first\r\n"), 0);
+  ::close(master);
+  EXPECT_EQ(errorOf(port, "second\r\n"), kErrorDeviceIo);
+  try {
+    port.write("third\r\n");
+    ADD_FAILURE() << "the closed listing took more";
+  } catch (const RuntimeError& e) {
+    EXPECT_EQ(e.number(), kErrorDeviceIo);
+    EXPECT_STREQ(e.what(), "the listing is closed after a failure");
+  }
 }
 
 }  // namespace

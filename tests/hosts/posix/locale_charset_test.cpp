@@ -39,5 +39,17 @@ TEST(LocaleGlyph, ShowsTheCharacterOrTheNearestAscii) {
   std::setlocale(LC_CTYPE, saved.c_str());
 }
 
+// Code page 437 has glyphs in the control bytes' places too (31 is a
+// triangle, 127 a house): they go out as those, never as raw control bytes.
+TEST(LocaleGlyph, TextGoesOutWithEveryByteAGlyphButTheLineEnd) {
+  std::string saved = std::setlocale(LC_CTYPE, nullptr);
+  const std::string text = "a\x1f\x7f\x01~ \n";
+  ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
+  EXPECT_EQ(inLocaleCharset(text), "a\xe2\x96\xbc\xe2\x8c\x82\xe2\x98\xba~ \n");
+  ASSERT_NE(std::setlocale(LC_CTYPE, "C"), nullptr);
+  EXPECT_EQ(inLocaleCharset(text), "av^o~ \n");
+  std::setlocale(LC_CTYPE, saved.c_str());
+}
+
 }  // namespace
 }  // namespace ponder

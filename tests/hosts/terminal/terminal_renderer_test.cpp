@@ -154,5 +154,42 @@ TEST_F(TerminalRendererTest, CursorMovesAndScrollsTakeTheShortestWay) {
   }
 }
 
+// The last screen stays with the cursor on the row below its text, where the
+// shell's prompt will stand, and the terminal's modes are put back.
+TEST_F(TerminalRendererTest, CloseDownLeavesTheTextAboveTheCursorAndTheModesReset) {
+  struct Case {
+    int rows;
+    int lastRow;             // the last row with text, 1-based
+    int textRow, cursorRow;  // 0-based, after the close down
+  } cases[] = {
+      {24, 10, 9, 10},
+      {24, 24, 22, 23},  // the text moves up a row to make room
+      {30, 24, 23, 24},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.rows) + " rows, text to row " + std::to_string(c.lastRow));
+    TerminalRenderer renderer(fd_);
+    VtermScreen terminal(c.rows, 80);
+    Screen screen;
+    renderer.begin();
+    screen.moveCursor(c.lastRow, 1);
+    screen.printText("the last words");
+    screen.moveCursor(3, 5);
+    screen.hideCursor();
+    renderer.draw(screen, c.rows, 80);
+    terminal.feed(renderer.takeOutput());
+    renderer.end(screen, c.rows);
+    std::string ending = renderer.takeOutput();
+    terminal.feed(ending);
+    EXPECT_EQ(terminal.row(c.textRow), "the last words");
+    EXPECT_EQ(terminal.cursor().row, c.cursorRow);
+    EXPECT_EQ(terminal.cursor().col, 0);
+    EXPECT_TRUE(terminal.cursorVisible());
+    // xterm's sgr0, cnorm and rmkx, the keypad's own keys turned off last.
+    EXPECT_TRUE(ending.ends_with("\x1b(B\x1b[m\x1b[?12l\x1b[?25h\x1b[?1l\x1b>"))
+        << testing::PrintToString(ending);
+  }
+}
+
 }  // namespace
 }  // namespace ponder
