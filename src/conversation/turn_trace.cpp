@@ -1,6 +1,9 @@
 #include "conversation/turn_trace.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/cp437.h"
 
@@ -8,66 +11,104 @@ namespace ponder {
 namespace {
 
 // A JSON object written as it goes: each value after a key, commas between.
+// The text grows in one buffer, written through a pointer: a record is a few
+// thousand characters, most of them names and numbers.
 class Json {
  public:
-  std::string text;
+  Json() : text_(4096, '\0') {}
+
+  std::string take() {
+    text_.resize(used_);
+    return std::move(text_);
+  }
 
   void open(char bracket) {
     comma();
-    text += bracket;
+    put(bracket);
     first_ = true;
   }
   void close(char bracket) {
-    text += bracket;
+    put(bracket);
     first_ = false;
   }
+  // A key; its name is plain ASCII, as every key here is.
   Json& key(std::string_view name) {
     comma();
-    first_ = true;
-    string(name);
-    text += ':';
+    char* out = room(name.size() + 3);
+    *out++ = '"';
+    std::memcpy(out, name.data(), name.size());
+    out += name.size();
+    *out++ = '"';
+    *out = ':';
+    used_ += name.size() + 3;
     first_ = true;  // the value takes no comma
     return *this;
   }
-  // A text in code page 437, as UTF-8.
+  // A text in code page 437, as UTF-8; runs of plain ASCII are copied whole.
   void string(std::string_view cp437) {
     comma();
-    text += '"';
-    for (char c : cp437ToUtf8(cp437)) {
+    put('"');
+    std::size_t plain = 0;
+    for (std::size_t i = 0; i < cp437.size(); ++i) {
+      const char c = cp437[i];
       const auto byte = static_cast<unsigned char>(c);
+      if (byte >= 0x20 && byte < 0x7f && c != '"' && c != '\\') continue;
+      append(cp437.substr(plain, i - plain));
       if (c == '"' || c == '\\') {
-        text += '\\';
-        text += c;
-      } else if (byte < 0x20) {
-        char escape[8];
-        std::snprintf(escape, sizeof escape, "\\u%04x", byte);
-        text += escape;
+        put('\\');
+        put(c);
       } else {
-        text += c;
+        // Every code page character above ASCII, and the PC's glyphs below
+        // it, is printable in Unicode.
+        append(cp437ToUtf8(cp437.substr(i, 1)));
       }
+      plain = i + 1;
     }
-    text += '"';
+    append(cp437.substr(plain));
+    put('"');
+  }
+  void number(int value) {
+    comma();
+    char* out = room(12);
+    used_ = static_cast<std::size_t>(std::to_chars(out, out + 12, value).ptr - text_.data());
   }
   void number(double value) {
     comma();
     char digits[32];
-    std::snprintf(digits, sizeof digits, "%.10g", value);
-    text += digits;
+    const int length = std::snprintf(digits, sizeof digits, "%.10g", value);
+    append(std::string_view(digits, static_cast<std::size_t>(length)));
   }
   void boolean(bool value) {
     comma();
-    text += value ? "true" : "false";
+    append(value ? std::string_view("true") : std::string_view("false"));
   }
   void null() {
     comma();
-    text += "null";
+    append("null");
   }
 
  private:
+  // Room for `n` more characters; where they go.
+  char* room(std::size_t n) {
+    if (used_ + n > text_.size()) text_.resize(std::max(2 * text_.size(), used_ + n));
+    return text_.data() + used_;
+  }
+  void put(char c) {
+    *room(1) = c;
+    ++used_;
+  }
+  void append(std::string_view part) {
+    if (part.empty()) return;
+    std::memcpy(room(part.size()), part.data(), part.size());
+    used_ += part.size();
+  }
   void comma() {
-    if (!first_) text += ',';
+    if (!first_) put(',');
     first_ = false;
   }
+
+  std::string text_;
+  std::size_t used_ = 0;
   bool first_ = true;
 };
 
@@ -252,7 +293,7 @@ std::string traceRecordJson(const TurnTrace& trace, const SelectionState& state,
     json.string(response);
   else
     json.null();
-  json.key("timeBase").number(trace.timeBase);
+  json.key("timeBase").number(static_cast<double>(trace.timeBase));
   json.key("pauses").open('[');
   for (const PauseRecord& pause : trace.pauses) {
     json.open('{');
@@ -264,7 +305,7 @@ std::string traceRecordJson(const TurnTrace& trace, const SelectionState& state,
   }
   json.close(']');
   json.close('}');
-  return std::move(json.text);
+  return json.take();
 }
 
 }  // namespace ponder

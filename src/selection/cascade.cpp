@@ -270,7 +270,9 @@ Answer answerWith(SelectionState& state, const ReplyRecord& reply, Random& rando
 
 }  // namespace
 
+// Without a trace the answer takes the build that records nothing.
 Answer answerReply(SelectionState& state, const ReplyRecord& reply, Random& random) {
+  if (state.trace == nullptr) return answerWith<false>(state, reply, random, nullptr);
   return answerWith<true>(state, reply, random, state.trace);
 }
 
