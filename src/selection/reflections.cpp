@@ -168,6 +168,16 @@ std::string reflectSelf(const ReplyRecord& reply, ReflectionForm& reflectionForm
   if (std::string_view(upper).starts_with("YOU")) --total;
   if (reflected.size() < 53) --total;
 
+  if (trace != nullptr) {
+    CascadeStep& step = trace->steps.emplace_back();
+    step.family = "EGO";
+    step.test =
+        "said back when all five hold (checks -5): not said back last time, one sentence, "
+        "ending in '.' or '!', opening with YOU once turned round, under 53 characters";
+    step.values[0] = {"checks", total};
+    step.valueCount = 1;
+    step.took = total == -5;
+  }
   std::string response;
   if (total == -5) {
     reflectionForm = ReflectionForm::Append;

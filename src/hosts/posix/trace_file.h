@@ -13,7 +13,8 @@ namespace ponder {
 class TraceFile final : public TraceSink {
  public:
   // Creates `path`, or empties the file there; throws std::runtime_error
-  // saying why when it cannot.
+  // saying why when it cannot. A new file is the user's alone (mode 0600),
+  // as the listing is: it holds every reply.
   explicit TraceFile(const std::string& path);
   ~TraceFile() override;
   TraceFile(const TraceFile&) = delete;
