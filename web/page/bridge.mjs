@@ -52,13 +52,16 @@ export class PageBridge {
   #views;
   #controls;
   #turns;
+  #reasons;
 
   // `address` is the page's URLSearchParams, `inbox` an Inbox (keys.mjs),
   // `listing` a ListingStore (listing.mjs), `views` the Views (views.mjs),
   // `turns` the Turns; `controls` does what the page's buttons and
   // message show: say(text), setCommands(numbers), offerReading(offered),
-  // showDocument(html), ended(text), restarted().
-  constructor({ address, inbox, listing, views, controls, turns }) {
+  // showDocument(html), ended(text), restarted(); `reasons`, when given, keeps
+  // the trace's records (a Reasons, why.mjs).
+  constructor({ address, inbox, listing, views, controls, turns, reasons = null }) {
+    this.#reasons = reasons;
     this.#address = address;
     this.#inbox = inbox;
     this.#listing = listing;
@@ -120,6 +123,10 @@ export class PageBridge {
     this.#inbox.discardKeys();
   }
 
+  trace(record) {
+    this.#reasons?.add(record);
+  }
+
   takeCommand() {
     return this.#inbox.takeCommand();
   }
@@ -143,6 +150,7 @@ export class PageBridge {
   }
 
   restarted() {
+    this.#reasons?.clear();
     this.#inbox.discardKeys();
     this.#controls.restarted();
   }
