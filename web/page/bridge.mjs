@@ -101,6 +101,7 @@ export class PageBridge {
 
   tell(line) {
     this.#views.tell(line);
+    this.#reasons?.told(line);
   }
 
   appendListing(bytes) {

@@ -7,7 +7,7 @@ import { PageBridge, Turns, startModule } from './bridge.mjs';
 import { Inbox, KEY_LIMIT, isCharacter, isProgramKey } from './keys.mjs';
 import { ListingStore } from './listing.mjs';
 import { Views } from './views.mjs';
-import { Reasons, WhyPanel } from './why.mjs';
+import { Reasons, WhyPanel, reasonsUnderAnswer } from './why.mjs';
 
 const $ = (id) => document.getElementById(id);
 const frame = $('frame');
@@ -153,8 +153,10 @@ if (window.location.protocol === 'file:') {
 
   $('show-about').addEventListener('click', () => openAbout());
   // The reasons of the answers, kept as the program hands them over and told
-  // only in the Why? panel, which is opened, heard and closed as About is.
-  const reasons = new Reasons();
+  // only in the Why? panel, which is opened, heard and closed as About is,
+  // and, in the transcript, under each answer when its Why? is opened.
+  const reasons = new Reasons((index) => transcriptLines.lastElementChild?.after(
+    reasonsUnderAnswer(document, reasons, index)));
   const whyPanel = new WhyPanel(why, {
     choice: $('why-choice'), reply: $('why-reply'), reasons: $('why-reasons'),
   }, reasons);

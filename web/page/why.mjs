@@ -23,16 +23,37 @@ const ORDINALS = ['first', 'second', 'third', 'fourth', 'fifth', 'sixth', 'seven
   'ninth', 'tenth', 'eleventh', 'twelfth', 'thirteenth', 'fourteenth', 'fifteenth', 'sixteenth',
   'seventeenth', 'eighteenth', 'nineteenth', 'twentieth', 'twenty-first', 'twenty-second'];
 
-// The records of this conversation, as JSON texts.
+// The records of this conversation, as JSON texts. `onAnswerTold(index)`,
+// when given, runs once the line that ends record `index`'s answer has been
+// told (the record comes as its turn ends, before its lines are told).
 export class Reasons {
   #records = [];
+  #onAnswerTold;
+  #awaited = null;  // the answer whose last line is awaited: { index, response }
+
+  constructor(onAnswerTold = null) {
+    this.#onAnswerTold = onAnswerTold;
+  }
 
   add(text) {
     this.#records.push(text);
+    if (!this.#onAnswerTold) return;
+    const { response } = JSON.parse(text);
+    this.#awaited = response ? { index: this.#records.length - 1, response } : null;
+  }
+
+  // A line of the conversation has been told.
+  told(line) {
+    const awaited = this.#awaited;
+    const shown = line.trim();
+    if (!awaited || !shown || !awaited.response.endsWith(shown)) return;
+    this.#awaited = null;
+    this.#onAnswerTold(awaited.index);
   }
 
   clear() {
     this.#records = [];
+    this.#awaited = null;
   }
 
   get count() {
@@ -192,24 +213,47 @@ export class WhyPanel {
       return;
     }
     const record = this.#records.record(index);
-    for (const piece of markedReply(record)) {
-      if (piece.marked) {
-        const mark = document.createElement('mark');
-        mark.textContent = piece.text;
-        this.#reply.append(mark);
-      } else {
-        this.#reply.append(piece.text);
-      }
-    }
-    if (record.response !== null) {
-      const answer = document.createElement('p');
-      answer.textContent = `ponder: ${record.response}`;
-      this.#reasons.append(answer);
-    }
-    for (const sentence of explanation(record)) {
-      const line = document.createElement('p');
-      line.textContent = sentence;
-      this.#reasons.append(line);
+    showReasons(record, this.#reply, this.#reasons, true);
+  }
+}
+
+// Fills `reply` with the reply, its deciding words marked, and `reasons`
+// with a paragraph a sentence (after the answer itself, when `withAnswer`).
+function showReasons(record, reply, reasons, withAnswer) {
+  const document = reply.ownerDocument;
+  for (const piece of markedReply(record)) {
+    if (piece.marked) {
+      const mark = document.createElement('mark');
+      mark.textContent = piece.text;
+      reply.append(mark);
+    } else {
+      reply.append(piece.text);
     }
   }
+  const sentences = explanation(record);
+  if (withAnswer && record.response !== null) sentences.unshift(`ponder: ${record.response}`);
+  for (const sentence of sentences) {
+    const line = document.createElement('p');
+    line.textContent = sentence;
+    reasons.append(line);
+  }
+}
+
+// The reasons of record `index` under its answer in the transcript: a
+// disclosure, its words made only when it is first opened.
+export function reasonsUnderAnswer(document, records, index) {
+  const details = document.createElement('details');
+  details.className = 'why-here';
+  const summary = document.createElement('summary');
+  summary.textContent = 'Why?';
+  details.append(summary);
+  details.addEventListener('toggle', () => {
+    if (!details.open || details.childElementCount > 1) return;
+    const reply = document.createElement('p');
+    reply.className = 'why-reply';
+    const reasons = document.createElement('div');
+    details.append(reply, reasons);
+    showReasons(records.record(index), reply, reasons, false);
+  });
+  return details;
 }
