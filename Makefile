@@ -171,7 +171,7 @@ $(WEB_BUILD)/driver/node_modules/.package-lock.json: tests/web/package.json test
 
 # The page's own modules, tested in Node alone: no build, no browser.
 web-unit-test:
-	node --test tests/web/unit/
+	PONDER_BINARY=$(BUILD)/ponder node --test tests/web/unit/
 
 web-test: web-unit-test web build $(WEB_BUILD)/driver/node_modules/.package-lock.json
 	PONDER_SITE=$(WEB_BUILD)/site PONDER_DRIVER=$(WEB_BUILD)/driver \
@@ -211,6 +211,7 @@ web-bench: web build $(WEB_BUILD)/driver/node_modules/.package-lock.json $(WEB_B
 screenshots: build web-test
 	PONDER_SCREENSHOTS=$(CURDIR)/docs ./$(BUILD)/tests/ponder_e2e_tests --gtest_filter='Screenshot.*'
 	cp $(WEB_BUILD)/test-results/phone.png docs/phone.png
+	cp $(WEB_BUILD)/test-results/why-chromium.png docs/why.png
 
 # Only the two programs are built for installing; the tests are not needed.
 install: deps
