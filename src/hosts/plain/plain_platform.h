@@ -69,8 +69,8 @@ class PlainPlatform : public PosixHost {
   bool echoAnswers_ = false;  // the input does not echo what it gives
   bool atLineStart_ = true;   // the next key is the first of a line
   bool inputEnded_ = false;
-  std::string held_;   // lines taken and not yet written
-  double heldAt_ = 0;  // when the last of them was taken
+  std::string held_;      // lines taken and not yet written
+  double heldUntil_ = 0;  // when they go out if nothing follows them
   int out_ = -1;
   bool ownOut_ = false;  // out_ was opened for this program's writes alone
   termios saved_{};
