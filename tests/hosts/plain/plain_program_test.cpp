@@ -26,12 +26,30 @@ namespace {
 using test::readFile;
 
 // How a run differs from the usual one: where the listing goes, standard
-// output appended to a file instead of a pipe, a pipe of another size.
+// output appended to a file instead of a pipe, a pipe with room for less.
 struct Streams {
   std::string printer = "listing.prn";
   std::filesystem::path appendTo;  // empty: a pipe
-  int outputPipeSize = 0;          // 0: the system's default
+  int outputRoom = 0;              // 0: the whole of the system's pipe
 };
+
+// Leaves a pipe room for `bytes` bytes only: it is made that size where the
+// system can set a pipe's size, or else filled but for them.
+bool leaveRoom(const int pipe[2], int bytes) {
+#if PONDER_HAVE_PIPE_SIZE
+  return fcntl(pipe[1], F_SETPIPE_SZ, bytes) == bytes;
+#else
+  int flags = fcntl(pipe[1], F_GETFL);
+  if (flags < 0 || fcntl(pipe[1], F_SETFL, flags | O_NONBLOCK) != 0) return false;
+  std::string filler(static_cast<std::size_t>(bytes), '.');
+  while (write(pipe[1], filler.data(), filler.size()) > 0) {
+  }
+  while (write(pipe[1], ".", 1) > 0) {
+  }
+  return fcntl(pipe[1], F_SETFL, flags) == 0 &&
+         read(pipe[0], filler.data(), filler.size()) == bytes;
+#endif
+}
 
 class PlainProgram : public test::ScratchTest {
  protected:
@@ -42,8 +60,8 @@ class PlainProgram : public test::ScratchTest {
     ASSERT_EQ(pipe(in), 0);
     ASSERT_EQ(pipe(output), 0);
     ASSERT_EQ(pipe(error), 0);
-    if (streams.outputPipeSize > 0) {
-      ASSERT_EQ(fcntl(output[1], F_SETPIPE_SZ, streams.outputPipeSize), streams.outputPipeSize);
+    if (streams.outputRoom > 0) {
+      ASSERT_TRUE(leaveRoom(output, streams.outputRoom));
     }
     pid_ = fork();
     if (pid_ == 0) {
@@ -273,12 +291,12 @@ TEST_F(PlainProgram, OutputThatClosesOrStopsBeingReadMidConversation) {
   EXPECT_EQ(err, "ponder: the output has closed\n");
   endInput();
 
-  // A pipe of one page, full, that nobody reads; replies keep coming, with
+  // A pipe with room for one page, then full, that nobody reads; replies keep coming, with
   // no "n" in them that would end the conversation at "continue?".
   out.clear();
   err.clear();
   Streams onePage;
-  onePage.outputPipeSize = 4096;
+  onePage.outputRoom = 4096;
   start("3", "1", onePage);
   std::string replies;
   for (int i = 0; i < 400; ++i) replies += "it is always the same old sky\n";
