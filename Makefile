@@ -1,13 +1,15 @@
 # ponder: `make run` builds and starts the program, `make test` builds and runs
 # every test (also under AddressSanitizer and UndefinedBehaviorSanitizer, and
 # built as on a system without Linux's extras; the programs also with clang
-# and libc++, as macOS and the BSDs build them),
+# and libc++, as macOS and the BSDs build them; the in-memory tests with x87
+# arithmetic),
 # `make package` builds a Debian package and `make package-check` checks it.
 
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 POSIX_BUILD ?= build-posix
 LIBCXX_BUILD ?= build-libcxx
+X87_BUILD  ?= build-x87
 PACKAGE_BUILD ?= build-package
 PREFIX     ?= /usr/local
 DESTDIR    ?=
@@ -41,7 +43,7 @@ endif
 
 CONFIGURE := cmake -S . -B $(BUILD) -DCMAKE_CXX_COMPILER=g++ -DPONDER_WERROR=ON
 
-.PHONY: all deps test-deps package-deps package-check-deps web-deps build run check test \
+.PHONY: all deps test-deps package-deps package-check-deps web-deps build run check test x87-test \
         fuzz bench install package package-check clean format web web-serve web-unit-test web-test \
         web-bench screenshots
 
@@ -94,6 +96,7 @@ test: test-deps package-check-deps web-deps
 	$(CONFIGURE) -DPONDER_TESTS=ON
 	cmake --build $(BUILD) -j $(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	$(MAKE) --no-print-directory x87-test PONDER_DEPS_DONE=1
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DPONDER_WERROR=ON \
 	      -DPONDER_SANITIZE=ON -DPONDER_FUZZ=ON
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
@@ -109,6 +112,17 @@ test: test-deps package-check-deps web-deps
 	sh tests/portable/same_as.sh $(LIBCXX_BUILD) $(BUILD)
 	$(MAKE) --no-print-directory package-check PONDER_DEPS_DONE=1
 	$(MAKE) --no-print-directory web-test PONDER_DEPS_DONE=1
+
+# The in-memory tests again with the x87 unit's arithmetic, which keeps sums
+# wider than the doubles they are stored in (as on i386): no time compared
+# may depend on the precision. Only where the compiler has it (x86).
+x87-test: test-deps
+	@case "$$(uname -m)" in x86_64 | i?86) ;; \
+	  *) echo "x87-test: $$(uname -m) has no x87 arithmetic"; exit 0 ;; esac; \
+	cmake -S . -B $(X87_BUILD) -DCMAKE_CXX_COMPILER=g++ -DPONDER_WERROR=ON \
+	      -DCMAKE_CXX_FLAGS=-mfpmath=387 >/dev/null && \
+	cmake --build $(X87_BUILD) -j $(JOBS) --target ponder_in_memory_tests && \
+	ctest --test-dir $(X87_BUILD) --output-on-failure -j $(JOBS) -L in-memory
 
 # Runs every fuzz target for FUZZ_SECONDS on a corpus kept in the build
 # folder, then prints the coverage each reached.
@@ -232,7 +246,8 @@ package-check: package-check-deps package
 	sh tests/package/check_reproducible.sh "$$(ls ponder_*.deb)" $(JOBS)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(POSIX_BUILD) $(LIBCXX_BUILD) $(PACKAGE_BUILD) $(WEB_BUILD) ponder_*.deb
+	rm -rf $(BUILD) $(ASAN_BUILD) $(POSIX_BUILD) $(LIBCXX_BUILD) $(X87_BUILD) $(PACKAGE_BUILD) $(WEB_BUILD) \
+	       ponder_*.deb
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
