@@ -545,9 +545,11 @@ TEST_F(ProgramFiles, SignalLeavesNoPartialFile) {
       SCOPED_TRACE(format + " " + strsignal(signal));
       int input[2];
       ASSERT_EQ(::pipe(input), 0);
+      const pid_t testProcess = ::getpid();
       pid_t pid = ::fork();
       ASSERT_GE(pid, 0);
       if (pid == 0) {
+        test::endWithTheTest(testProcess);
         // Whatever the test was started with, the program starts with the
         // default actions, and no core file is left of SIGQUIT or SIGXCPU.
         for (int number : signals) std::signal(number, SIG_DFL);

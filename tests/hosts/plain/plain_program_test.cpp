@@ -19,6 +19,7 @@
 
 #include "full_fifo.h"
 #include "scratch_test.h"
+#include "support/child_process.h"
 
 namespace ponder {
 namespace {
@@ -63,8 +64,10 @@ class PlainProgram : public test::ScratchTest {
     if (streams.outputRoom > 0) {
       ASSERT_TRUE(leaveRoom(output, streams.outputRoom));
     }
+    const pid_t testProcess = getpid();
     pid_ = fork();
     if (pid_ == 0) {
+      test::endWithTheTest(testProcess);
       dup2(in[0], 0);
       dup2(output[1], 1);
       dup2(error[1], 2);
