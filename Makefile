@@ -1,13 +1,18 @@
 # ponder: `make run` builds and starts the program, `make test` builds and runs
 # every test (also under AddressSanitizer and UndefinedBehaviorSanitizer, and
 # built as on a system without Linux's extras; the programs also with clang
-# and libc++, as macOS and the BSDs build them),
-# `make package` builds a Debian package and `make package-check` checks it.
+# and libc++, as macOS and the BSDs build them; the in-memory tests with x87
+# arithmetic),
+# `make package` builds a Debian package and `make package-check` checks it;
+# `make cross-check` builds and tests for i386 and s390x under an emulator.
 
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 POSIX_BUILD ?= build-posix
 LIBCXX_BUILD ?= build-libcxx
+X87_BUILD  ?= build-x87
+CROSS_BUILD ?= build-cross
+CROSS_ARCHS ?= i386 s390x
 PACKAGE_BUILD ?= build-package
 PREFIX     ?= /usr/local
 DESTDIR    ?=
@@ -30,6 +35,9 @@ TEST_PACKAGES := clang libclang-rt-14-dev googletest libgtest-dev libgmock-dev \
                  libbenchmark-dev libvterm-dev poppler-utils locales libc++-14-dev libc++abi-14-dev
 PACKAGE_PACKAGES := dpkg-dev debhelper
 PACKAGE_CHECK_PACKAGES := lintian mandoc
+# What the builds for other machines add: Debian's cross compilers and the
+# emulator that runs their programs.
+CROSS_PACKAGES := g++-i686-linux-gnu g++-s390x-linux-gnu qemu-user
 WEB_PACKAGES  := emscripten node-acorn chromium firefox-esr python3 brotli cmd:npm
 # emscripten's optimizer finds Debian's Node modules (acorn) here. The system
 # libraries come prebuilt in Debian's read-only cache; WEB_OWN_CACHE=1 builds
@@ -41,7 +49,8 @@ endif
 
 CONFIGURE := cmake -S . -B $(BUILD) -DCMAKE_CXX_COMPILER=g++ -DPONDER_WERROR=ON
 
-.PHONY: all deps test-deps package-deps package-check-deps web-deps build run check test \
+.PHONY: all deps test-deps package-deps package-check-deps web-deps cross-deps build run check test \
+        x87-test cross-check \
         fuzz bench install package package-check clean format web web-serve web-unit-test web-test \
         web-bench screenshots
 
@@ -69,6 +78,9 @@ package-check-deps: package-deps
 web-deps: deps
 	$(call install-missing,$(WEB_PACKAGES),the web edition,--no-install-recommends)
 
+cross-deps: test-deps
+	$(call install-missing,$(CROSS_PACKAGES),the builds for other machines,--no-install-recommends)
+
 # Everything: both programs, the tests and the benchmarks.
 build: test-deps
 	$(CONFIGURE) -DPONDER_TESTS=ON >/dev/null
@@ -94,6 +106,7 @@ test: test-deps package-check-deps web-deps
 	$(CONFIGURE) -DPONDER_TESTS=ON
 	cmake --build $(BUILD) -j $(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	$(MAKE) --no-print-directory x87-test PONDER_DEPS_DONE=1
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DPONDER_WERROR=ON \
 	      -DPONDER_SANITIZE=ON -DPONDER_FUZZ=ON
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
@@ -109,6 +122,26 @@ test: test-deps package-check-deps web-deps
 	sh tests/portable/same_as.sh $(LIBCXX_BUILD) $(BUILD)
 	$(MAKE) --no-print-directory package-check PONDER_DEPS_DONE=1
 	$(MAKE) --no-print-directory web-test PONDER_DEPS_DONE=1
+
+# The in-memory tests again with the x87 unit's arithmetic, which keeps sums
+# wider than the doubles they are stored in (as on i386): no time compared
+# may depend on the precision. Only where the compiler has it (x86).
+x87-test: test-deps
+	@case "$$(uname -m)" in x86_64 | i?86) ;; \
+	  *) echo "x87-test: $$(uname -m) has no x87 arithmetic"; exit 0 ;; esac; \
+	cmake -S . -B $(X87_BUILD) -DCMAKE_CXX_COMPILER=g++ -DPONDER_WERROR=ON \
+	      -DCMAKE_CXX_FLAGS=-mfpmath=387 >/dev/null && \
+	cmake --build $(X87_BUILD) -j $(JOBS) --target ponder_in_memory_tests && \
+	ctest --test-dir $(X87_BUILD) --output-on-failure -j $(JOBS) -L in-memory
+
+# ponder, ponder-listing and the tests built for each of CROSS_ARCHS (i386:
+# 32 bits and x87 arithmetic; s390x: big-endian) with Debian's cross
+# compilers, against the target's libraries unpacked from Debian's packages
+# into $(CROSS_BUILD); the tests run under qemu-user, and a seeded
+# conversation must give the native build's lines, listing, text and HTML.
+# A few minutes: not part of `make test`.
+cross-check: cross-deps build
+	sh tools/cross_check.sh $(BUILD) $(CROSS_BUILD) $(JOBS) $(CROSS_ARCHS)
 
 # Runs every fuzz target for FUZZ_SECONDS on a corpus kept in the build
 # folder, then prints the coverage each reached.
@@ -233,7 +266,9 @@ package-check: package-check-deps package
 	sh tests/package/check_reproducible.sh "$$(ls ponder_*.deb)" $(JOBS)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(POSIX_BUILD) $(LIBCXX_BUILD) $(PACKAGE_BUILD) $(WEB_BUILD) ponder_*.deb
+	rm -rf $(BUILD) $(ASAN_BUILD) $(POSIX_BUILD) $(LIBCXX_BUILD) $(X87_BUILD) $(CROSS_BUILD) \
+	       $(PACKAGE_BUILD) $(WEB_BUILD) \
+	       ponder_*.deb
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

@@ -28,6 +28,9 @@ about() {
     libbenchmark-dev) echo "Google Benchmark" ;;
     libc++-14-dev | libc++abi-14-dev) echo "LLVM's C++ library, which macOS and the BSDs build with" ;;
     libvterm-dev) echo "libvterm, with its headers (the terminal's tests)" ;;
+    g++-i686-linux-gnu) echo "GCC's cross compiler for i386 (make cross-check)" ;;
+    g++-s390x-linux-gnu) echo "GCC's cross compiler for s390x, big-endian (make cross-check)" ;;
+    qemu-user) echo "qemu's user-mode emulators, which run the cross builds' programs" ;;
     poppler-utils) echo "poppler's tools: pdftotext, pdfinfo, pdftoppm (the PDF tests)" ;;
     locales) echo "the C library's locale sources, for localedef (a test in an 8-bit locale)" ;;
     dpkg-dev) echo "Debian's package building tools" ;;
