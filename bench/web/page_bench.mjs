@@ -170,12 +170,15 @@ try {
   bench('web edition size (all files: page, module, manifest, icons, worker)',
     `${(bytes / 1024).toFixed(0)} KiB`, `gzipped, ${(gzipped / 1024).toFixed(0)} KiB`,
     (bytes / gzipped).toFixed(2), '< 1 MiB', bytes < 1024 * 1024 ? 'met' : 'missed');
-  // The module as built, and as the site's brotli copy sends it.
+  // The module as built, and as the site's brotli copy sends it. Its target
+  // leaves room for what Asyncify's own analysis instruments: every function
+  // that calls out through a try block, about 30 KiB (7 KiB as brotli) more
+  // than those that may be on the stack while the program waits.
   const module = readFileSync(path.join(site, 'ponder.wasm')).length;
   const sent = readFileSync(path.join(site, 'ponder.wasm.br')).length;
   bench('web module (ponder.wasm)', `${(module / 1024).toFixed(0)} KiB`,
     `its brotli copy, ${(sent / 1024).toFixed(0)} KiB`, (module / sent).toFixed(2),
-    '<= 240 KiB', module <= 240 * 1024 ? 'met' : 'missed');
+    '<= 270 KiB', module <= 270 * 1024 ? 'met' : 'missed');
 
   const firstVisit = await throttledVisits(server.url, false);
   const floor = 2 * SLOW_4G.latency + firstVisit.critical / SLOW_4G.downloadThroughput * 1000 + CALIBRATION;
