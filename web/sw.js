@@ -44,7 +44,7 @@ async function install() {
     await Promise.all([...KEPT.keys()].map(async (url) => {
       const response = await fetch(fresh(url));
       const kept = response.ok ? await intact(url, response) : null;
-      if (!kept) throw new Error(`ponder: ${url} did not come whole (${response.status}); not kept`);
+      if (!kept) throw new Error(`ponder: ${url} came cut short or changed (HTTP ${response.status})`);
       await cache.put(url, kept);
     }));
   } catch (error) {
