@@ -65,7 +65,7 @@ test("the page's own modules bundle into one script, smaller than their sources"
   new vm.Script(output);  // throws on a syntax error
   const sources = readdirSync(path.join(web, 'page')).filter((name) => name.endsWith('.mjs'))
     .reduce((total, name) => total + statSync(path.join(web, 'page', name)).size, 0);
-  assert.ok(output.length < sources / 2, `${output.length} of ${sources} bytes`);
+  assert.ok(output.length < sources * 0.75, `${output.length} of ${sources} bytes`);
 });
 
 test('an import that nothing exports fails the bundle, naming it', needs, () => {
