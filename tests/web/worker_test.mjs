@@ -175,17 +175,26 @@ describe('a download of the worker cut short', () => {
           const noCutCopy = async (when) =>
             assert.deepEqual((await keptModules(page)).filter((kept) => kept !== size), [], when);
 
+          // A visit while the worker's downloads are cut, and the end of the
+          // worker's install that it begins (a visit during an install would
+          // begin none of its own).
+          const visitCut = async () => {
+            const cuts = host.cuts();
+            await visit();
+            await until(() => host.cuts() > cuts, "the worker's download");
+            await until(() => page.evaluate(async () => {
+              const registration = await navigator.serviceWorker.getRegistration();
+              return !registration || registration.installing === null;
+            }), "the worker's install to end");
+          };
+
           // The page's own download is whole and it runs; the worker's, once
-          // the page is in, is cut: its install keeps nothing and fails.
+          // the page is in, is cut: its install keeps nothing and fails, and
+          // so on the next visit.
           host.cut('ponder.wasm', how);
-          await visit();
-          await until(() => host.cuts() > 0, "the worker's download");
-          await until(() => page.evaluate(async () => {
-            const registration = await navigator.serviceWorker.getRegistration();
-            return !registration || registration.installing === null;
-          }), "the worker's install to end");
+          await visitCut();
           await noCutCopy('installed');
-          await visit();
+          await visitCut();
 
           // Whole again: the next visit keeps the page, which then runs offline.
           host.cut(null);
