@@ -25,10 +25,12 @@ WEB_PORT   ?= 8000
 # add; what the package adds (Debian's own tools, which build it from debian/)
 # and what checking it adds (Debian's checker, and mandoc for the manual
 # pages); and what the web edition adds (the compiler, the JavaScript parser
-# its optimizer needs, the two browsers its tests run in, Python, which draws
-# the page's icons, brotli, which writes the site's .br copies, and npm, which
-# installs the browser drivers; installed without the recommended extras).
-# tools/deps.sh says what each one is.
+# its optimizer needs, the two browsers its tests run in, Python, which
+# writes the page and serves it, esbuild, which bundles and minifies its
+# scripts, librsvg's rsvg-convert, which draws its icons, brotli, which
+# writes the site's .br copies, and npm, which installs the browser drivers;
+# installed without the recommended extras). tools/deps.sh says what each
+# one is.
 PACKAGES      := cmake make g++ pkg-config libncurses-dev \
                  libcairo2-dev libfontconfig-dev fonts-dejavu-core
 TEST_PACKAGES := clang libclang-rt-14-dev googletest libgtest-dev libgmock-dev \
@@ -38,7 +40,8 @@ PACKAGE_CHECK_PACKAGES := lintian mandoc
 # What the builds for other machines add: Debian's cross compilers and the
 # emulator that runs their programs.
 CROSS_PACKAGES := g++-i686-linux-gnu g++-s390x-linux-gnu qemu-user
-WEB_PACKAGES  := emscripten node-acorn chromium firefox-esr python3 brotli cmd:npm
+WEB_PACKAGES  := emscripten node-acorn chromium firefox-esr python3 esbuild librsvg2-bin brotli \
+                 cmd:npm
 # emscripten's optimizer finds Debian's Node modules (acorn) here. The system
 # libraries come prebuilt in Debian's read-only cache; WEB_OWN_CACHE=1 builds
 # them into the build tree instead (a few minutes on two cores, once).
@@ -192,9 +195,10 @@ web: web-deps
 	@cd $(WEB_BUILD)/site && files=$$(ls | grep -v -E '\.(gz|br)$$') && \
 	  echo "$(WEB_BUILD)/site: $$(cat $$files | wc -c) bytes, $$(for f in $$files; do gzip -9c $$f; done | wc -c) gzipped"
 
+# The site on 127.0.0.1:$(WEB_PORT); the server says where once it listens,
+# or, on a port that is taken, how to choose another.
 web-serve: web
-	@echo "ponder is served at http://127.0.0.1:$(WEB_PORT)/ (Ctrl-C stops the server)"
-	python3 web/serve.py --port $(WEB_PORT) $(WEB_BUILD)/site
+	@python3 web/serve.py --port $(WEB_PORT) $(WEB_BUILD)/site
 
 # The browser drivers, pinned by tests/web/package-lock.json, in the build tree.
 $(WEB_BUILD)/driver/node_modules/.package-lock.json: tests/web/package.json tests/web/package-lock.json | web-deps

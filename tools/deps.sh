@@ -41,7 +41,9 @@ about() {
     node-acorn) echo "the acorn JavaScript parser, for emscripten's optimizer" ;;
     chromium) echo "Chromium, for the web edition's tests" ;;
     firefox-esr) echo "Firefox, for the web edition's tests" ;;
-    python3) echo "Python 3, which draws the page's icons" ;;
+    python3) echo "Python 3, which writes the page and serves it" ;;
+    esbuild) echo "esbuild 0.17 or later, which bundles and minifies the page's scripts" ;;
+    librsvg2-bin) echo "librsvg's rsvg-convert, which draws the page's icons" ;;
     npm) echo "npm, which installs the browser drivers" ;;
     brotli) echo "brotli, which writes the site's compressed .br copies" ;;
     *) echo "$1" ;;
