@@ -2,8 +2,11 @@
 # program, `make test` builds and runs every test (tools/test_stages.py: the
 # build configurations of CMakePresets.json, the package, the page) and ends
 # with a table of what passed; `make check` is the quick loop (the native
-# build and its tests); `make package` builds a Debian package.
+# build and its tests); `make package` builds a Debian package; `make
+# cross-check` builds and tests for i386 and s390x under an emulator.
 
+CROSS_BUILD ?= build-cross
+CROSS_ARCHS ?= i386 s390x
 PREFIX     ?= /usr/local
 DESTDIR    ?=
 ARGS       ?=
@@ -18,14 +21,20 @@ export CTEST_PARALLEL_LEVEL ?= $(CMAKE_BUILD_PARALLEL_LEVEL)
 # own tools, which build it from debian/), what checking it adds (Debian's
 # checker, and mandoc for the manual pages), and what the web edition adds
 # (the compiler, the JavaScript parser its optimizer needs, the two browsers
-# its tests run in, Python, which draws the page's icons, brotli, which
-# writes the site's .br copies, and npm, which installs the browser drivers;
-# installed without the recommended extras). tools/deps.sh says what each one is.
+# its tests run in, Python, which writes the page and serves it, esbuild,
+# which bundles and minifies its scripts, librsvg's rsvg-convert, which draws
+# its icons, brotli, which writes the site's .br copies, and npm, which
+# installs the browser drivers; installed without the recommended extras).
+# tools/deps.sh says what each one is.
 PACKAGES      := make g++ control:build
 TEST_PACKAGES := control:check
 PACKAGE_PACKAGES := dpkg-dev debhelper
 PACKAGE_CHECK_PACKAGES := lintian mandoc
-WEB_PACKAGES  := emscripten node-acorn chromium firefox-esr python3 brotli cmd:npm
+# What the builds for other machines add: Debian's cross compilers and the
+# emulator that runs their programs.
+CROSS_PACKAGES := g++-i686-linux-gnu g++-s390x-linux-gnu qemu-user
+WEB_PACKAGES  := emscripten node-acorn chromium firefox-esr python3 esbuild librsvg2-bin brotli \
+                 cmd:npm
 # emscripten's optimizer finds Debian's Node modules (acorn) here. The system
 # libraries come prebuilt in Debian's read-only cache; WEB_OWN_CACHE=1 builds
 # them into the build tree instead (a few minutes on two cores, once).
@@ -34,7 +43,8 @@ ifneq ($(WEB_OWN_CACHE),)
 WEB_ENV += EM_CACHE=$(abspath $(WEB_BUILD))/emcache EM_FROZEN_CACHE=
 endif
 
-.PHONY: all deps test-deps package-deps package-check-deps web-deps build run check test \
+.PHONY: all deps test-deps package-deps package-check-deps web-deps cross-deps build run check test \
+        cross-check \
         fuzz bench install package package-check clean format web web-serve web-unit-test web-test \
         web-bench screenshots
 
@@ -61,6 +71,9 @@ package-check-deps: package-deps
 
 web-deps: deps
 	$(call install-missing,$(WEB_PACKAGES),the web edition,--no-install-recommends)
+
+cross-deps: test-deps
+	$(call install-missing,$(CROSS_PACKAGES),the builds for other machines,--no-install-recommends)
 
 # Everything: both programs, the tests and the benchmarks (build/).
 build: test-deps
@@ -92,6 +105,11 @@ fuzz: test-deps
 bench: build
 	sh tools/bench.sh
 
+# The programs and their tests built for other machines, run under qemu-user
+# and compared with the native build: minutes more, so not part of make test.
+cross-check: cross-deps build
+	sh tools/cross_check.sh build $(CROSS_BUILD) $(CMAKE_BUILD_PARALLEL_LEVEL) $(CROSS_ARCHS)
+
 # The web edition: $(WEB_BUILD)/site holds the page, ready for any static host.
 web: web-deps
 	$(WEB_ENV) emcmake cmake -S web -B $(WEB_BUILD) -DPONDER_WERROR=ON >/dev/null
@@ -99,9 +117,10 @@ web: web-deps
 	@cd $(WEB_BUILD)/site && files=$$(ls | grep -v -E '\.(gz|br)$$') && \
 	  echo "$(WEB_BUILD)/site: $$(cat $$files | wc -c) bytes, $$(for f in $$files; do gzip -9c $$f; done | wc -c) gzipped"
 
+# The site on 127.0.0.1:$(WEB_PORT); the server says where once it listens,
+# or, on a port that is taken, how to choose another.
 web-serve: web
-	@echo "ponder is served at http://127.0.0.1:$(WEB_PORT)/ (Ctrl-C stops the server)"
-	python3 web/serve.py --port $(WEB_PORT) $(WEB_BUILD)/site
+	@python3 web/serve.py --port $(WEB_PORT) $(WEB_BUILD)/site
 
 # The browser drivers, pinned by tests/web/package-lock.json, in the build tree.
 $(WEB_BUILD)/driver/node_modules/.package-lock.json: tests/web/package.json tests/web/package-lock.json | web-deps
@@ -112,7 +131,7 @@ $(WEB_BUILD)/driver/node_modules/.package-lock.json: tests/web/package.json test
 # The page's own modules, tested in Node alone: no build, no browser.
 web-unit-test:
 	@mkdir -p $(WEB_BUILD)
-	node --test --test-reporter=spec --test-reporter-destination=stdout \
+	PONDER_BINARY=build/ponder node --test --test-reporter=spec --test-reporter-destination=stdout \
 	  --test-reporter=junit --test-reporter-destination=$(WEB_BUILD)/unit-junit.xml tests/web/unit/
 
 web-test: web-unit-test web build $(WEB_BUILD)/driver/node_modules/.package-lock.json
@@ -142,6 +161,7 @@ web-bench: web build $(WEB_BUILD)/driver/node_modules/.package-lock.json \
 screenshots: build web-test
 	PONDER_SCREENSHOTS=$(CURDIR)/docs ./build/tests/ponder_e2e_tests --gtest_filter='Screenshot.*'
 	cp $(WEB_BUILD)/test-results/phone.png docs/phone.png
+	cp $(WEB_BUILD)/test-results/why-chromium.png docs/why.png
 
 # Only the two programs are built for installing; the tests are not needed.
 install: deps
@@ -163,7 +183,8 @@ package-check: package-check-deps package
 	sh tests/package/check_reproducible.sh "$$(ls ponder_*.deb)" $(CMAKE_BUILD_PARALLEL_LEVEL)
 
 clean:
-	rm -rf build build-asan build-posix build-libcxx build-package $(WEB_BUILD) build-logs ponder_*.deb
+	rm -rf build build-asan build-posix build-libcxx build-x87 $(CROSS_BUILD) build-package \
+	       $(WEB_BUILD) build-logs ponder_*.deb
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

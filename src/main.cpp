@@ -19,6 +19,7 @@
 #include "hosts/posix/standard_descriptors.h"
 #include "hosts/posix/standard_error.h"
 #include "hosts/posix/standard_output.h"
+#include "hosts/posix/trace_file.h"
 #include "hosts/terminal/terminal_platform.h"
 #include "platform/named_arguments.h"
 #include "platform/program_notes.h"
@@ -28,7 +29,7 @@ namespace {
 constexpr std::string_view kVersion = "ponder " PONDER_VERSION;
 
 constexpr std::string_view kUsage =
-    "usage: ponder [--plain] [--printer DEST] [--seed N] [--time-base N]\n"
+    "usage: ponder [--plain] [--printer DEST] [--seed N] [--time-base N] [--trace FILE]\n"
     "       ponder -h | --help | -V | --version\n"
     "\n"
     "A patient conversation partner for the terminal.\n"
@@ -45,6 +46,8 @@ constexpr std::string_view kUsage =
     "                   same replies give the same conversation\n"
     "  --time-base N    use N (at least 1) as the pause unit instead of measuring\n"
     "                   it; 1 makes every pause practically instant\n"
+    "  --trace FILE     write why each answer was chosen to FILE, one JSON\n"
+    "                   object a line, as each turn ends (see ponder(1))\n"
     "  -h, --help       show this help and exit\n"
     "  -V, --version    show the version and exit\n";
 
@@ -55,6 +58,7 @@ struct Options {
   bool plain = false;
   ponder::ListingDestination printer{"ponder-listing.prn", false};
   ponder::CalibrationOptions calibration;
+  std::string trace;  // the trace file; empty: no trace
 };
 
 // Writes the help or the version and ends the program: with status 0 once
@@ -77,12 +81,13 @@ struct Options {
 // The C library's getopt_long: --opt=value and --opt value, unambiguous
 // abbreviations, "--" ending the options, and its own one-line messages.
 Options parseOptions(int argc, char** argv) {
-  enum { kPrinter = 256, kSeed, kTimeBase, kPlain };
+  enum { kPrinter = 256, kSeed, kTimeBase, kPlain, kTrace };
   const option longOptions[] = {
       {"plain", no_argument, nullptr, kPlain},
       {"printer", required_argument, nullptr, kPrinter},
       {"seed", required_argument, nullptr, kSeed},
       {"time-base", required_argument, nullptr, kTimeBase},
+      {"trace", required_argument, nullptr, kTrace},
       {"help", no_argument, nullptr, 'h'},
       {"version", no_argument, nullptr, 'V'},
       {nullptr, 0, nullptr, 0},
@@ -115,6 +120,10 @@ Options parseOptions(int argc, char** argv) {
           usageError("--time-base takes " + std::string(ponder::kTimeBaseRule) + ", not '" + text +
                      "'");
         break;
+      case kTrace:
+        if (text.empty()) usageError("--trace needs a file");
+        options.trace = text;
+        break;
       default:
         usageError("");
     }
@@ -141,6 +150,18 @@ int main(int argc, char** argv) {
     std::fputs("ponder: the output has closed\n", stderr);
     return 1;
   }
+  // Opened before the screen is drawn, so that a trace that cannot be
+  // written stops the program before the conversation begins.
+  std::unique_ptr<ponder::TraceFile> trace;
+  if (!options.trace.empty()) {
+    try {
+      trace = std::make_unique<ponder::TraceFile>(options.trace);
+    } catch (const std::exception& error) {
+      std::fprintf(stderr, "ponder: cannot write the trace to '%s': %s\n",
+                   ponder::shownValue(options.trace).c_str(), error.what());
+      return 2;
+    }
+  }
   int status = 0;
   std::vector<std::string> messages;
   ponder::ListingReport listing;
@@ -160,7 +181,7 @@ int main(int argc, char** argv) {
       return 2;
     }
     try {
-      ponder::Conversation conversation(*platform, options.calibration);
+      ponder::Conversation conversation(*platform, options.calibration, trace.get());
       conversation.run();
     } catch (const ponder::ProgramExit& exit) {
       status = exit.status();
@@ -180,6 +201,10 @@ int main(int argc, char** argv) {
   }  // the terminal is restored and the listing closed here, before any message is written
   for (const std::string& message : messages)
     if (!message.empty()) std::fprintf(stderr, "ponder: %s\n", message.c_str());
-  ponder::sayOnStandardError(ponder::listingExitText(listing, ownFolder), kSayingSeconds);
+  std::string lastWords = ponder::listingExitText(listing, ownFolder);
+  if (trace && !trace->failure().empty())
+    lastWords += "ponder: the trace stopped after " + std::to_string(trace->recordsWritten()) +
+                 " records: " + ponder::shownValue(options.trace) + ": " + trace->failure() + "\n";
+  ponder::sayOnStandardError(lastWords, kSayingSeconds);
   return status;
 }

@@ -9,6 +9,7 @@
 #include "conversation/options.h"
 #include "hosts/web/page_bridge.h"
 #include "hosts/web/web_platform.h"
+#include "hosts/web/web_trace_sink.h"
 #include "listing/html_renderer.h"
 
 namespace {
@@ -55,10 +56,12 @@ int main() {
   if (!readAddress(calibration)) return 2;
   ponder::WebPlatform platform(
       [](std::string_view listing) { return ponder::listing::renderHtmlDocument(listing); });
+  // The reasons of every answer go to the page, for its Why? view.
+  ponder::WebTraceSink reasons;
   for (;;) {
     std::string message;
     try {
-      ponder::Conversation conversation(platform, calibration);
+      ponder::Conversation conversation(platform, calibration, &reasons);
       conversation.run();
     } catch (const ponder::ProgramExit& exit) {
       message = exit.message();

@@ -19,7 +19,9 @@ class FullFifo {
     reader_ = open(path.c_str(), O_RDONLY | O_NONBLOCK);
     filler_ = open(path.c_str(), O_WRONLY | O_NONBLOCK);
     if (filler_ < 0) return;
-    fcntl(filler_, F_SETPIPE_SZ, 4096);
+#if PONDER_HAVE_PIPE_SIZE
+    fcntl(filler_, F_SETPIPE_SZ, 4096);  // fewer bytes to fill it with
+#endif
     std::string block(4096, '.');
     while (write(filler_, block.data(), block.size()) > 0) {
     }
@@ -31,7 +33,9 @@ class FullFifo {
   FullFifo(const FullFifo&) = delete;
   FullFifo& operator=(const FullFifo&) = delete;
 
-  bool ok() const { return reader_ >= 0 && filler_ >= 0; }
+  bool ok() const {
+    return reader_ >= 0 && filler_ >= 0;
+  }
 
  private:
   int reader_ = -1, filler_ = -1;

@@ -55,6 +55,9 @@ about() {
     libgmock-dev) echo "GoogleMock (part of GoogleTest)" ;;
     libc++-14-dev | libc++abi-14-dev) echo "LLVM's C++ library, which macOS and the BSDs build with" ;;
     libvterm-dev) echo "libvterm, with its headers (the terminal's tests)" ;;
+    g++-i686-linux-gnu) echo "GCC's cross compiler for i386 (make cross-check)" ;;
+    g++-s390x-linux-gnu) echo "GCC's cross compiler for s390x, big-endian (make cross-check)" ;;
+    qemu-user) echo "qemu's user-mode emulators, which run the cross builds' programs" ;;
     poppler-utils) echo "poppler's tools: pdftotext, pdfinfo, pdftoppm (the PDF tests)" ;;
     locales) echo "the C library's locale sources, for localedef (a test in an 8-bit locale)" ;;
     dpkg-dev) echo "Debian's package building tools" ;;
@@ -65,7 +68,9 @@ about() {
     node-acorn) echo "the acorn JavaScript parser, for emscripten's optimizer" ;;
     chromium) echo "Chromium, for the web edition's tests" ;;
     firefox-esr) echo "Firefox, for the web edition's tests" ;;
-    python3) echo "Python 3, which draws the page's icons" ;;
+    python3) echo "Python 3, which writes the page and serves it" ;;
+    esbuild) echo "esbuild 0.17 or later, which bundles and minifies the page's scripts" ;;
+    librsvg2-bin) echo "librsvg's rsvg-convert, which draws the page's icons" ;;
     npm) echo "npm, which installs the browser drivers" ;;
     brotli) echo "brotli, which writes the site's compressed .br copies" ;;
     *) echo "$1" ;;

@@ -10,6 +10,7 @@ when none is named)
 
 import html
 import os
+import platform
 import re
 import subprocess
 import sys
@@ -20,10 +21,20 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 LOGS = os.path.join(ROOT, "build-logs")
 JOBS = str(os.cpu_count() or 2)
 
+def no_x87():
+    """Why the x87 stage cannot run here, or None: only x86 has the unit."""
+    machine = platform.machine()
+    if re.fullmatch(r"x86_64|amd64|i[3-6]86", machine):
+        return None
+    return f"{machine} has no x87 arithmetic"
+
+
 # name, what it is, its command, the JUnit report it leaves (or None)
 STAGES = [
     ("native", "GCC: every test",
      ["cmake", "--workflow", "--preset", "native"], "build/junit.xml"),
+    ("x87", "GCC with x87 arithmetic: the in-memory tests",
+     ["cmake", "--workflow", "--preset", "x87"], "build-x87/junit.xml"),
     ("sanitize", "clang, ASan and UBSan: every test, short fuzz runs",
      ["cmake", "--workflow", "--preset", "sanitize"], "build-asan/junit.xml"),
     ("posix", "GCC without Linux's extras: every test",
@@ -95,6 +106,11 @@ def main(names):
     failed_stage = None
     for name, what, command, report in stages:
         log = os.path.join(LOGS, name + ".log")
+        cannot = no_x87() if name == "x87" else None
+        if cannot:
+            rows.append((name, what, "-", "-", "-", "-", "not run"))
+            skips.append((name, "the whole stage", cannot))
+            continue
         if report and os.path.exists(os.path.join(ROOT, report)):
             os.remove(os.path.join(ROOT, report))
         print(f"{name}: {what} ...", flush=True)

@@ -5,6 +5,7 @@ browser that accepts that encoding, with the file's own type.
 Usage: serve.py [--port PORT] FOLDER   (port 0, the default, takes a free one)
 """
 import argparse
+import errno
 import functools
 import http.server
 import os
@@ -58,15 +59,29 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         pass
 
 
+def port_number(text):
+    if not text.isdigit() or int(text) > 65535:
+        raise argparse.ArgumentTypeError(f'{text!r} is not a port number (0 to 65535)')
+    return int(text)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split('\n\n')[0])
-    parser.add_argument('--port', type=int, default=0)
+    parser.add_argument('--port', type=port_number, default=0)
     parser.add_argument('folder')
     options = parser.parse_args()
     handler = functools.partial(Handler, directory=options.folder)
-    with http.server.ThreadingHTTPServer(('127.0.0.1', options.port), handler) as server:
-        print(f'serving {options.folder} at http://127.0.0.1:{server.server_address[1]}/ '
-              f'(port {server.server_address[1]})', flush=True)
+    try:
+        server = http.server.ThreadingHTTPServer(('127.0.0.1', options.port), handler)
+    except OSError as error:
+        if error.errno == errno.EADDRINUSE:
+            sys.exit(f'serve.py: port {options.port} is taken by another program: choose another, '
+                     f'as in make web-serve WEB_PORT={options.port + 1 if options.port < 65535 else 8000}')
+        sys.exit(f'serve.py: cannot serve on port {options.port}: {error.strerror}')
+    with server:
+        port = server.server_address[1]
+        print(f'ponder is served at http://127.0.0.1:{port}/ (port {port}; Ctrl-C stops the server)',
+              flush=True)
         try:
             server.serve_forever()
         except KeyboardInterrupt:

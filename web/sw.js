@@ -4,17 +4,57 @@
 'use strict';
 
 const CACHE = 'ponder-@BUILD@';
-const FILES = ['./', @FILES@];
-const KEPT = new Set(FILES.map((file) => new URL(file, self.location).href));
+// Each kept file's size and SHA-256 digest as the build wrote it. A copy
+// that differs is neither kept nor used: a download cut short by a dropped
+// connection looks complete to the browser when the host sent no length, and
+// kept, it would fail every later visit until the next build.
+const FILES = {
+  @FILES@,
+};
+const KEPT = new Map(Object.entries(FILES).map(([file, facts]) => [new URL(file, self.location).href, facts]));
+KEPT.set(new URL('./', self.location).href, FILES['index.html']);
 
 // Fetched past the browser's HTTP cache: behind a host that lets files be
 // kept for a while (Cache-Control: max-age), that would fill this build's
 // cache with the previous build's files.
-const fresh = (file) => new Request(file, { cache: 'reload' });
+const fresh = (url) => new Request(url, { cache: 'reload' });
+
+// The body of `response` as a response to keep, when it is the file the build
+// wrote for `url`; else null (a body that cannot be read whole, too).
+async function intact(url, response) {
+  try {
+    const [size, digest] = KEPT.get(url);
+    const bytes = await response.arrayBuffer();
+    if (bytes.byteLength !== size) return null;
+    const found = [...new Uint8Array(await crypto.subtle.digest('SHA-256', bytes))]
+      .map((byte) => byte.toString(16).padStart(2, '0')).join('');
+    if (found !== digest) return null;
+    const type = response.headers.get('Content-Type');
+    return new Response(bytes, { headers: type ? { 'Content-Type': type } : {} });
+  } catch {
+    return null;
+  }
+}
+
+// Downloads every file and keeps it once it is whole; one that is not fails
+// the install, and the next visit tries again.
+async function install() {
+  const cache = await caches.open(CACHE);
+  try {
+    await Promise.all([...KEPT.keys()].map(async (url) => {
+      const response = await fetch(fresh(url));
+      const kept = response.ok ? await intact(url, response) : null;
+      if (!kept) throw new Error(`ponder: ${url} came cut short or changed (HTTP ${response.status})`);
+      await cache.put(url, kept);
+    }));
+  } catch (error) {
+    await caches.delete(CACHE);
+    throw error;
+  }
+}
 
 self.addEventListener('install', (event) => {
-  event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(FILES.map(fresh)))
-    .then(() => self.skipWaiting()));
+  event.waitUntil(install().then(() => self.skipWaiting()));
 });
 
 self.addEventListener('activate', (event) => {
@@ -24,11 +64,16 @@ self.addEventListener('activate', (event) => {
     .then(() => self.clients.claim()));
 });
 
-// The kept copy, read whole, or null when it is missing or cannot be read.
+// The kept copy, read whole, or null when it is missing or not the file the
+// build wrote (a damaged cache), which is then dropped.
 async function keptCopy(url) {
   try {
-    const kept = await (await caches.open(CACHE)).match(url);
-    return kept ? new Response(await kept.blob(), kept) : null;
+    const cache = await caches.open(CACHE);
+    const kept = await cache.match(url);
+    if (!kept) return null;
+    const whole = await intact(url, kept);
+    if (!whole) await cache.delete(url);
+    return whole;
   } catch {
     return null;
   }
@@ -51,7 +96,8 @@ function unavailable(url, error) {
 }
 
 // A kept file from the cache (the address's options do not make another
-// page); anything missing or unreadable from the network, and kept again.
+// page); anything missing or damaged from the network, and kept again once
+// it has come whole.
 async function keptFile(url, event) {
   const kept = await keptCopy(url);
   if (kept) return kept;
@@ -63,7 +109,8 @@ async function keptFile(url, event) {
   }
   if (response.ok) {
     const copy = response.clone();
-    event.waitUntil(caches.open(CACHE).then((cache) => cache.put(url, copy)).catch(() => {}));
+    event.waitUntil(intact(url, copy).then((whole) => whole && caches.open(CACHE)
+      .then((cache) => cache.put(url, whole))).catch(() => {}));
   }
   return response;
 }

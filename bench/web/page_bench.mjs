@@ -18,7 +18,6 @@ import { copyFileSync, existsSync, mkdirSync, mkdtempSync, readdirSync, readFile
 import { gzipSync } from 'node:zlib';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
 
 import { idle, launch, serve, site } from '../../tests/web/harness.mjs';
 
@@ -27,7 +26,6 @@ const nativeBench = path.resolve(process.env.PONDER_NATIVE_BENCH ?? 'build/bench
 // The page before its module became a file of its own (make web-bench builds it).
 const beforeSite = process.env.PONDER_BEFORE_SITE ? path.resolve(process.env.PONDER_BEFORE_SITE) : null;
 const lighthouse = process.env.PONDER_LIGHTHOUSE ? path.resolve(process.env.PONDER_LIGHTHOUSE) : null;
-const precompress = fileURLToPath(new URL('../../web/precompress.py', import.meta.url));
 const RUNS = Number(process.env.PONDER_BENCH_RUNS ?? 15);
 const PHONE = { viewport: { width: 390, height: 844 }, isMobile: true, hasTouch: true, deviceScaleFactor: 2 };
 // Lighthouse 12's mobile profile, as DevTools emulates it: 150 ms round trips
@@ -60,8 +58,11 @@ if (before) {
   mkdirSync(beforeFolder);
   for (const file of readdirSync(beforeSite).filter((name) => !isCopy(name)))
     copyFileSync(path.join(beforeSite, file), path.join(beforeFolder, file));
-  execFileSync('python3', [precompress, ...readdirSync(beforeFolder).filter((name) => !/\.png$/.test(name))
-    .map((name) => path.join(beforeFolder, name))]);
+  // As the build writes them (web/CMakeLists.txt).
+  for (const name of readdirSync(beforeFolder).filter((file) => !/\.png$/.test(file))) {
+    execFileSync('gzip', ['-9', '-n', '-k', '-f', path.join(beforeFolder, name)]);
+    execFileSync('brotli', ['-q', '11', '-f', '-o', path.join(beforeFolder, name + '.br'), path.join(beforeFolder, name)]);
+  }
 } else {
   console.log('no earlier page (PONDER_BEFORE_SITE): its baselines are left out');
 }
@@ -169,12 +170,15 @@ try {
   bench('web edition size (all files: page, module, manifest, icons, worker)',
     `${(bytes / 1024).toFixed(0)} KiB`, `gzipped, ${(gzipped / 1024).toFixed(0)} KiB`,
     (bytes / gzipped).toFixed(2), '< 1 MiB', bytes < 1024 * 1024 ? 'met' : 'missed');
-  // The module as built, and as the site's brotli copy sends it.
+  // The module as built, and as the site's brotli copy sends it. Its target
+  // leaves room for what Asyncify's own analysis instruments: every function
+  // that calls out through a try block, about 30 KiB (7 KiB as brotli) more
+  // than those that may be on the stack while the program waits.
   const module = readFileSync(path.join(site, 'ponder.wasm')).length;
   const sent = readFileSync(path.join(site, 'ponder.wasm.br')).length;
   bench('web module (ponder.wasm)', `${(module / 1024).toFixed(0)} KiB`,
     `its brotli copy, ${(sent / 1024).toFixed(0)} KiB`, (module / sent).toFixed(2),
-    '<= 240 KiB', module <= 240 * 1024 ? 'met' : 'missed');
+    '<= 270 KiB', module <= 270 * 1024 ? 'met' : 'missed');
 
   const firstVisit = await throttledVisits(server.url, false);
   const floor = 2 * SLOW_4G.latency + firstVisit.critical / SLOW_4G.downloadThroughput * 1000 + CALIBRATION;

@@ -41,8 +41,32 @@ struct TagResult {
   std::vector<WordHit> wordHits{};
 };
 
+// A text of the reply that raised a tag: a word-list entry, a phrase, the
+// first-person "I " or the feel-like rule.
+struct ReasonWord {
+  std::string_view list;   // the word list's name, or "phrase", "first person", "feel like"
+  int index = 0;           // the entry's number in its list; 0 for the others
+  std::string_view entry;  // as stored, blanks included
+  int at = 0;              // where it stands in the reply as typed, from 1: its first non-blank
+  int length = 0;          // its characters there, without the entry's outer blanks
+};
+
+// Why a tag stands in the tag string, or why it does not (a negation
+// cancelled by another).
+struct TagReason {
+  std::string_view tag;  // "PAS-", ...
+  std::string_view reason;
+  std::vector<ReasonWord> words{};
+  bool tagged = true;
+};
+
 // Tags a non-empty reply. Every output is recomputed except negPosition,
-// which keeps its value when no negation entry is found.
-void tagReply(const ReplyRecord& reply, TagResult& tags);
+// which keeps its value when no negation entry is found. When `reasons` is
+// given, it gets why each tag was set, in the order of the tags.
+void tagReply(const ReplyRecord& reply, TagResult& tags, std::vector<TagReason>* reasons = nullptr);
+
+// The name of `list`: "negation", "bright", "good feeling", "dark", "bad
+// feeling" or "pejorative".
+std::string_view wordListName(WordList list);
 
 }  // namespace ponder

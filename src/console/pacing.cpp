@@ -26,9 +26,14 @@ void sleepThrough(Platform& platform, double deadline, Stop&& stop) {
 // due to end. Pauses that follow one another at once chain through here, so
 // that the time taken to wake from one is not added to the next, and a run of
 // pauses lasts the sum of their lengths.
-double pauseFrom(Platform& platform, double start, double limit) {
+// The whole steps a counting loop of limit `limit` takes.
+double stepsOf(double limit) {
   // Written as "not at least 1" so that a NaN limit makes no pause either.
-  double steps = !(limit >= 1.0) ? 0.0 : std::min(std::floor(limit), kMostSteps);
+  return !(limit >= 1.0) ? 0.0 : std::min(std::floor(limit), kMostSteps);
+}
+
+double pauseFrom(Platform& platform, double start, double limit) {
+  double steps = stepsOf(limit);
   double deadline = start + steps * kStepSeconds;
   if (steps > 0.0) sleepThrough(platform, deadline, [] { return false; });
   return deadline;
@@ -37,6 +42,14 @@ double pauseFrom(Platform& platform, double start, double limit) {
 void pauseUnits(Platform& platform, PacingState& pacing, int units) {
   double end = platform.now();
   for (int i = 0; i < units; ++i) end = pauseFrom(platform, end, pacing.timeBase);
+}
+
+// Writes the pause of limit `limit` down when the pauses are traced.
+void record(PacingState& pacing, std::string_view what, double limit) {
+  if (pacing.pauseTrace == nullptr) return;
+  const double steps = stepsOf(limit);
+  pacing.pauseTrace->push_back(
+      {what, steps, pacing.timeBase > 0 ? steps / pacing.timeBase : 0, steps * kStepSeconds});
 }
 
 }  // namespace
@@ -67,13 +80,17 @@ void thinkingPause(Platform& platform, PacingState& pacing) {
   // wait, so they get no pause, like -1 itself.
   double limit =
       typing < -1.0 ? 0.0 : (typing / 3.0 + std::sqrt(1.0 + typing)) * pacing.timeBase / 4000.0;
+  record(pacing, "thinking", limit);
+  record(pacing, "half unit", pacing.timeBase / 2.0);
   double end = pauseFrom(platform, platform.now(), limit);
   pacing.typingTime = 0;
   pauseFrom(platform, end, pacing.timeBase / 2.0);
 }
 
 void lengthPause(Platform& platform, PacingState& pacing, std::string_view text) {
-  countingPause(platform, static_cast<double>(text.size()) * (pacing.timeBase / 400.0));
+  const double limit = static_cast<double>(text.size()) * (pacing.timeBase / 400.0);
+  record(pacing, "display", limit);
+  countingPause(platform, limit);
 }
 
 void fadeOut(Platform& platform, PacingState& pacing) {
@@ -85,8 +102,8 @@ void fadeOut(Platform& platform, PacingState& pacing) {
   }
 }
 
-void calibrateTimeBase(Platform& platform, PacingState& pacing, OutputPhase& outputPhase, Random& random,
-                       const CalibrationOptions& options) {
+void calibrateTimeBase(Platform& platform, PacingState& pacing, OutputPhase& outputPhase,
+                       Random& random, const CalibrationOptions& options) {
   platform.screen().clearScreen();
   outputPhase = OutputPhase::Conversation;
   random.seed(options.seed ? *options.seed

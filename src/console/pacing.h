@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "console/output_phase.h"
 #include "platform/platform.h"
@@ -15,10 +16,21 @@ namespace ponder {
 
 inline constexpr double kStepSeconds = 1.0 / 3000.0;
 
+// A pause before an answer as it was taken: what for, its length in counting
+// steps, in units of the time base and in seconds.
+struct PauseRecord {
+  std::string_view what;  // "thinking", "half unit" or "display"
+  double steps = 0;
+  double units = 0;
+  double seconds = 0;
+};
+
 struct PacingState {
   float timeBase = 0;       // steps per pause unit
   float savedTimeBase = 0;  // restored by "TIMER ON"
   float typingTime = 0;     // typing measure of the last reply, in steps
+  // Where the pauses before an answer are written down; null: nowhere.
+  std::vector<PauseRecord>* pauseTrace = nullptr;
 };
 
 // How start-up gets its seed and time base; empty means from the clock.
@@ -48,7 +60,7 @@ void fadeOut(Platform& platform, PacingState& pacing);
 // Start-up: clears the screen, sets `outputPhase` to the conversation, seeds `random`, and
 // measures timeBase with the one-second timer (about one second), copying it
 // into savedTimeBase. A fixed time base in `options` skips the measuring.
-void calibrateTimeBase(Platform& platform, PacingState& pacing, OutputPhase& outputPhase, Random& random,
-                       const CalibrationOptions& options);
+void calibrateTimeBase(Platform& platform, PacingState& pacing, OutputPhase& outputPhase,
+                       Random& random, const CalibrationOptions& options);
 
 }  // namespace ponder

@@ -54,15 +54,17 @@ constexpr std::string_view kHelpBlock[] = {
     "   BYE | GOOD BYE | END | QUIT | BEDTIME | GOOD NIGHT",
 };
 
-bool matches(const CommandRow& row, const ConversationState& state) {
+// The literal of `row` that the reply matches; empty when none does.
+std::string_view matchingLiteral(const CommandRow& row, const ConversationState& state) {
   for (std::string_view literal : row.literals) {
     if (row.test == Test::equal ? state.reply.replyUpper == literal
                                 : find(state.reply.replyUpper, literal) > 0) {
       // "TIMER ON" counts only while there is a time base to go back to.
-      return row.effect != Effect::timerOn || state.pacing.savedTimeBase > 1;
+      if (row.effect != Effect::timerOn || state.pacing.savedTimeBase > 1) return literal;
+      return {};
     }
   }
-  return false;
+  return {};
 }
 
 void showHelp(Screen& screen) {
@@ -108,7 +110,9 @@ CommandResult handleCommand(Session& session) {
   ConversationState& state = session.state;
   PacingState& pacing = state.pacing;
   for (const CommandRow& row : kCommandTable) {
-    if (!matches(row, state)) continue;
+    const std::string_view literal = matchingLiteral(row, state);
+    if (literal.empty()) continue;
+    if (state.traceSink != nullptr) state.trace.command = literal;
     switch (row.effect) {
       case Effect::farewell:
         return CommandResult::farewell;

@@ -9,7 +9,10 @@ namespace ponder {
 
 class Conversation {
  public:
-  Conversation(Platform& platform, const CalibrationOptions& calibration);
+  // The reasons of each turn go to `traceSink` when one is given, a record
+  // as each turn ends.
+  Conversation(Platform& platform, const CalibrationOptions& calibration,
+               TraceSink* traceSink = nullptr);
 
   // Runs the whole conversation; returns after close-down. ProgramExit escapes
   // when the user ends the program at the error question or the input goes away.
@@ -24,6 +27,17 @@ class Conversation {
   // Asked at the twelfth counted turn; true when the user goes on.
   bool continuePrompt();
   void respond();
+
+  // The trace of a reply: begun before it is read, its reply once read, and
+  // written out when the turn ends. Each does nothing without a trace.
+  void beginTrace();
+  void traceReply();
+  void endTrace(std::string_view kind, bool answered);
+  // A test of the opening rule; gives whether it holds.
+  bool traceOpeningStep(std::string_view test, std::string_view name, int value, bool holds);
+  int openingDraw(int factor);
+
+  int repliesRead_ = 0;
 
   ConversationState state_;
   ErrorRecovery recovery_;

@@ -8,9 +8,11 @@
 #include "analysis/word_lists.h"
 #include "console/display.h"
 #include "console/pacing.h"
+#include "conversation/turn_trace.h"
 #include "platform/errors.h"
 #include "platform/platform.h"
 #include "platform/random.h"
+#include "platform/trace_sink.h"
 #include "selection/cascade.h"
 
 namespace ponder {
@@ -24,6 +26,10 @@ struct ConversationState {
   SelectionState selection;
   Random random;
   CalibrationOptions calibration;
+  // Where the reasons of each turn go; null when no trace is asked for, and
+  // then nothing is written down.
+  TraceSink* traceSink = nullptr;
+  TurnTrace trace;  // the turn being traced
 };
 
 // What one step of the conversation works with.

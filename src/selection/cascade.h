@@ -11,6 +11,7 @@
 #include "platform/random.h"
 #include "selection/families.h"
 #include "selection/reflections.h"
+#include "selection/selection_trace.h"
 #include "selection/waits.h"
 
 namespace ponder {
@@ -22,6 +23,7 @@ struct SelectionState {
   TagResult tags;  // of the last tagged reply
   FamilyWaits waits;
   QuestionRotation rotation;
+  SelectionTrace* trace = nullptr;  // where the reasons of each answer go; null: nowhere
 };
 
 struct Answer {
@@ -32,13 +34,20 @@ struct Answer {
 // The whole answer to a counted reply, as every turn gives it: the first
 // pre-screen that takes the reply answers, else the reply is tagged into
 // state.tags and the cascade answers; then every wait counts down by one.
+// The reasons go to state.trace when there is one.
 Answer answerReply(SelectionState& state, const ReplyRecord& reply, Random& random);
+
+// The same answer built with the recording compiled out, for measuring what
+// the recording costs while no trace is asked for.
+Answer answerReplyUntraced(SelectionState& state, const ReplyRecord& reply, Random& random);
 
 // Chooses the family that answers a tagged reply and returns its response.
 std::string selectResponse(SelectionState& state, const ReplyRecord& reply, const TagResult& tags,
                            Random& random);
 
 // The pre-screens' response, when one of them takes the reply.
-std::optional<std::string> screenReply(SelectionState& state, const ReplyRecord& reply);
+// The question it asks goes to `trace` when there is one.
+std::optional<std::string> screenReply(SelectionState& state, const ReplyRecord& reply,
+                                       SelectionTrace* trace = nullptr);
 
 }  // namespace ponder

@@ -125,11 +125,30 @@ void initQuestionRotation(QuestionRotation& rotation, Random& random) {
   }
 }
 
-std::string nextQuestion(QuestionRotation& rotation, Source source) {
+std::string nextQuestion(QuestionRotation& rotation, Source source, SelectionTrace* trace) {
   int& position = rotation.bankPosition[index(source)];
   ++position;
   if (position > kOrderLength) position = 1;
-  return std::string(bankText(source, rotation.questionOrder[static_cast<std::size_t>(position)]));
+  const int number = rotation.questionOrder[static_cast<std::size_t>(position)];
+  if (trace != nullptr)
+    trace->questions.push_back({sourceName(source), position, number, kBankSize});
+  return std::string(bankText(source, number));
+}
+
+std::string_view sourceName(Source source) {
+  switch (source) {
+    case Source::UnusualWord:
+      return "unusual word";
+    case Source::OnlyAProgram:
+      return "only a program";
+    default:
+      break;
+  }
+  // The other sources are named and ordered as the families up to NEG, then
+  // as those after EGO, which has no source.
+  const int s = static_cast<int>(source);
+  const int family = s <= static_cast<int>(Source::NEG) ? s : s + 1;
+  return familyCode(static_cast<Family>(family));
 }
 
 std::string_view bankText(Source source, int number) {

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/random.h"
+#include "selection/selection_trace.h"
 
 namespace ponder {
 
@@ -39,8 +40,13 @@ struct QuestionRotation {
 void initQuestionRotation(QuestionRotation& rotation, Random& random);
 
 // Advances the source's position (29 or more wraps to 1) and returns the text
-// the position names.
-std::string nextQuestion(QuestionRotation& rotation, Source source);
+// the position names; writes down which it was in `trace` when there is one.
+std::string nextQuestion(QuestionRotation& rotation, Source source,
+                         SelectionTrace* trace = nullptr);
+
+// The source's name: the code of the family that asks from it, or
+// "unusual word" and "only a program" for the two banks of the pre-screens.
+std::string_view sourceName(Source source);
 
 // Text `number` (1..7) of the bank that `source` reads.
 std::string_view bankText(Source source, int number);

@@ -94,7 +94,8 @@ bool containsAny(std::string_view text, const std::array<std::string_view, 7>& n
 // Replaces first-person words until none is left. Each pass replaces at least
 // one, because every end-test string contains its row's searched string, and
 // no replacement forms a new one.
-std::string swapFirstPerson(std::string reflected, const SwapVariant& variant) {
+std::string swapFirstPerson(std::string reflected, const SwapVariant& variant,
+                            SelectionTrace* trace) {
   // Edited in place, the padded copy in one buffer: no new strings a pass.
   std::string padded;
   auto pad = [&] {
@@ -107,6 +108,7 @@ std::string swapFirstPerson(std::string reflected, const SwapVariant& variant) {
     for (const Swap& row : variant.rows) {
       const int p = find(padded, row.searched);
       if (p == 0) continue;
+      if (trace != nullptr) trace->swaps.push_back({row.searched, row.replacement});
       // The text before position p of the padded copy, the replacement, and
       // the text after the word's wordLength characters.
       reflected.replace(static_cast<std::size_t>(p) - 1, row.wordLength, row.replacement);
@@ -116,13 +118,24 @@ std::string swapFirstPerson(std::string reflected, const SwapVariant& variant) {
   return reflected;
 }
 
-std::string inquire(const std::string& reflected, const std::string& upper, Random& random) {
+// Whole part of factor x random, tested against 1.
+bool drawIsOne(Random& random, std::string_view what, int factor, SelectionTrace* trace) {
+  const int value = random.wholePartOf(factor);
+  if (trace != nullptr) trace->draws.push_back({what, factor, value});
+  return value == 1;
+}
+
+std::string inquire(const std::string& reflected, const std::string& upper, Random& random,
+                    SelectionTrace* trace) {
   for (const Opener& opener : kOpeners) {
-    if (std::string_view(upper).starts_with(opener.start))
+    if (std::string_view(upper).starts_with(opener.start)) {
+      if (trace != nullptr) trace->answeredBy = "self-reflection, asked from its opening words";
       return std::string(opener.question) + from(reflected, opener.start.size() + 1);
+    }
   }
-  if (random.wholePartOf(4) == 1) return "How do you fit in to all this?";
-  if (random.wholePartOf(3) == 1) return "Where do you see yourself in this?";
+  if (trace != nullptr) trace->answeredBy = "self-reflection, a question about the user";
+  if (drawIsOne(random, "fit in", 4, trace)) return "How do you fit in to all this?";
+  if (drawIsOne(random, "see yourself", 3, trace)) return "Where do you see yourself in this?";
   return "You do say?";
 }
 
@@ -141,9 +154,10 @@ std::string echoNegation(const ReplyRecord& reply, const TagResult& tags) {
   return response;
 }
 
-std::string reflectSelf(const ReplyRecord& reply, ReflectionForm& reflectionForm, Random& random) {
+std::string reflectSelf(const ReplyRecord& reply, ReflectionForm& reflectionForm, Random& random,
+                        SelectionTrace* trace) {
   const bool capitals = reply.reply == reply.replyUpper;
-  const std::string reflected = swapFirstPerson(reply.reply, capitals ? kCapitals : kMixed);
+  const std::string reflected = swapFirstPerson(reply.reply, capitals ? kCapitals : kMixed, trace);
   const std::string upper = capitals ? reflected : upperCase(reflected);
 
   int total = 0;
@@ -154,16 +168,27 @@ std::string reflectSelf(const ReplyRecord& reply, ReflectionForm& reflectionForm
   if (std::string_view(upper).starts_with("YOU")) --total;
   if (reflected.size() < 53) --total;
 
+  if (trace != nullptr) {
+    CascadeStep& step = trace->steps.emplace_back();
+    step.family = "EGO";
+    step.test =
+        "said back when all five hold (checks -5): not said back last time, one sentence, "
+        "ending in '.' or '!', opening with YOU once turned round, under 53 characters";
+    step.values[0] = {"checks", total};
+    step.valueCount = 1;
+    step.took = total == -5;
+  }
   std::string response;
   if (total == -5) {
     reflectionForm = ReflectionForm::Append;
+    if (trace != nullptr) trace->answeredBy = "self-reflection, said back";
     const std::string text = reflected == upper
                                  ? lowerCase(reflected)
                                  : lowerCase(reflected.substr(0, 1)) + from(reflected, 2);
     response = "You say that " + text + "   Why";
   } else {
     reflectionForm = ReflectionForm::Inquire;
-    response = inquire(reflected, upper, random);
+    response = inquire(reflected, upper, random, trace);
   }
   while (endsWithAnyOf(response, ".,?!")) response.pop_back();
   return response + "?";

@@ -7,6 +7,7 @@
 #include "analysis/tagging.h"
 #include "analysis/word_lists.h"
 #include "platform/random.h"
+#include "selection/selection_trace.h"
 
 namespace ponder {
 
@@ -17,7 +18,9 @@ std::string echoNegation(const ReplyRecord& reply, const TagResult& tags);
 enum class ReflectionForm { None, Append, Inquire };
 
 // The reply with its first-person words reversed, repeated back or asked
-// about. Reads and sets `reflectionForm`; may draw from `random`.
-std::string reflectSelf(const ReplyRecord& reply, ReflectionForm& reflectionForm, Random& random);
+// about. Reads and sets `reflectionForm`; may draw from `random`. The words
+// swapped, the form taken and the draws go to `trace` when there is one.
+std::string reflectSelf(const ReplyRecord& reply, ReflectionForm& reflectionForm, Random& random,
+                        SelectionTrace* trace = nullptr);
 
 }  // namespace ponder

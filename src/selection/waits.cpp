@@ -1,5 +1,7 @@
 #include "selection/waits.h"
 
+#include <iterator>
+
 #include "platform/enum_table.h"
 
 namespace ponder {
@@ -23,6 +25,14 @@ static_assert(followsEnum(kStartingWaits, &StartingWait::wait, kWaitCount),
               "kStartingWaits: one row per enumerator, in its order");
 
 }  // namespace
+
+std::string_view waitName(Wait wait) {
+  constexpr std::string_view kNames[] = {"GEH", "GEC",     "GEE", "RES", "BRI", "LON",
+                                         "EXC", "QUE",     "PAS", "FUT", "UNC", "NEG",
+                                         "EGO", "feeling", "FEB", "PEJ"};
+  static_assert(std::size(kNames) == kWaitCount);
+  return kNames[static_cast<std::size_t>(wait)];
+}
 
 void initFamilyWaits(FamilyWaits& waits) {
   for (const StartingWait& start : kStartingWaits) {

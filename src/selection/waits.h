@@ -3,6 +3,7 @@
 // most 0; choosing it restarts the count, and every answered turn counts down.
 
 #include <array>
+#include <string_view>
 
 namespace ponder {
 
@@ -20,6 +21,10 @@ struct FamilyWaits {
   int count(Wait wait) const { return waitCount[static_cast<std::size_t>(wait)]; }
   int setting(Wait wait) const { return waitSetting[static_cast<std::size_t>(wait)]; }
 };
+
+// The wait's name: the code of its family, "feeling" for the wait FEE and
+// FE2 share.
+std::string_view waitName(Wait wait);
 
 // Every setting and count to its starting value.
 void initFamilyWaits(FamilyWaits& waits);

@@ -16,9 +16,12 @@ struct Result {
   std::string out;
 };
 
-// Runs the program with `args` and no terminal; standard error joins standard output.
-Result runPonder(const std::string& args) {
-  std::string command = std::string(PONDER_BINARY) + " " + args + " </dev/null 2>&1";
+// Runs the program with `args`, no terminal and `input` for its replies;
+// standard error joins standard output.
+Result runPonder(const std::string& args, const std::string& input = "") {
+  std::string command = (input.empty() ? "" : "printf '" + input + "' | ") +
+                        std::string(PONDER_BINARY) + " " + args +
+                        (input.empty() ? " </dev/null" : "") + " 2>&1";
   FILE* pipe = popen(command.c_str(), "r");
   std::string out;
   char buffer[512];
@@ -31,8 +34,8 @@ TEST(CommandLine, HelpAndVersionInLongAndShortForm) {
   for (const char* args : {"--help", "-h", "--he"}) {
     Result help = runPonder(args);
     EXPECT_EQ(help.status, 0) << args;
-    for (const char* option :
-         {"--plain", "--printer DEST", "--seed N", "--time-base N", "-V, --version"})
+    for (const char* option : {"--plain", "--printer DEST", "--seed N", "--time-base N",
+                               "--trace FILE", "-V, --version"})
       EXPECT_NE(help.out.find(option), std::string::npos) << args << ": " << option;
     EXPECT_TRUE(help.out.ends_with("\n\nReport bugs to: " PONDER_BUG_ADDRESS "\n")) << help.out;
   }
@@ -91,6 +94,7 @@ TEST(CommandLine, BadOptionsGiveOneLineAndAPointerToTheHelp) {
       {"--time-base 0.5", "ponder: --time-base takes a number"},
       {"--time-base abc", "ponder: --time-base takes a number"},
       {"--printer ''", "ponder: --printer needs a path or |COMMAND"},
+      {"--trace ''", "ponder: --trace needs a file"},
       {"--help=yes", "ponder: option '--help' doesn't allow an argument"},
       {"-- --help", "ponder: unexpected argument '--help'"},
   };
@@ -113,6 +117,56 @@ TEST(CommandLine, GoodOptionsAreTakenAndWithoutATerminalTheConversationIsInLines
     EXPECT_EQ(r.out.rfind("   Hello!\n", 0), 0u) << args << ": " << r.out;
     EXPECT_NE(r.out.find("\nponder: the input has ended\n"), std::string::npos) << r.out;
   }
+}
+
+std::string readFile(const std::string& path) {
+  std::string text;
+  if (FILE* file = std::fopen(path.c_str(), "r")) {
+    char buffer[4096];
+    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, file)) text.append(buffer, n);
+    std::fclose(file);
+  }
+  return text;
+}
+
+constexpr const char* kReplies = "n\\nhello\\nIt was awful\\ndiags on\\nyou are a machine\\nbye\\n";
+constexpr const char* kQuick = "--plain --seed 5 --time-base 1 --printer /dev/null";
+
+TEST(CommandLine, TraceWritesARecordForEachReplyAndChangesNothingShown) {
+  const std::string path = testing::TempDir() + "ponder-trace.jsonl";
+  Result untraced = runPonder(kQuick, kReplies);
+  Result traced = runPonder(std::string(kQuick) + " --trace " + path, kReplies);
+  EXPECT_EQ(traced.status, 0);
+  EXPECT_EQ(traced.out, untraced.out);
+  const std::string trace = readFile(path);
+  const char* kinds[] = {"opening", "answer", "command", "screen", "farewell"};
+  std::size_t at = 0;
+  for (int record = 1; record <= 5; ++record) {
+    const std::string start = "{\"record\":" + std::to_string(record) + ",";
+    ASSERT_EQ(trace.compare(at, start.size(), start), 0) << trace;
+    EXPECT_NE(trace.find(std::string("\"kind\":\"") + kinds[record - 1] + "\"", at),
+              std::string::npos);
+    at = trace.find("}\n", at) + 2;
+    ASSERT_NE(at, std::string::npos + 2);
+  }
+  EXPECT_EQ(at, trace.size());
+  std::remove(path.c_str());
+}
+
+TEST(CommandLine, ATraceThatCannotBeWrittenIsSaid) {
+  // Not to be opened: one line before anything else, as for a bad option.
+  Result missing = runPonder(std::string(kQuick) + " --trace /nonexistent-folder/trace.jsonl");
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_EQ(missing.out,
+            "ponder: cannot write the trace to '/nonexistent-folder/trace.jsonl': No such file "
+            "or directory\n");
+  // Opened but full: the conversation goes on to its end, and says so there.
+  Result full = runPonder(std::string(kQuick) + " --trace /dev/full", kReplies);
+  EXPECT_EQ(full.status, 0);
+  EXPECT_NE(full.out.find("Well, goodbye to you."), std::string::npos) << full.out;
+  EXPECT_TRUE(full.out.ends_with(
+      "ponder: the trace stopped after 0 records: /dev/full: No space left on device\n"))
+      << full.out;
 }
 
 }  // namespace

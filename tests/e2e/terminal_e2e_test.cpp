@@ -54,6 +54,46 @@ TEST_F(TerminalEndToEnd, ShortConversationFromGreetingToDateLine) {
   EXPECT_EQ(bytes.substr(bytes.size() - 5), "\x0c\x1b@\r\n");
 }
 
+TEST_F(TerminalEndToEnd, TheTraceHoldsEachTurnAsItEndsAndTheScreenStaysTheSame) {
+  const std::filesystem::path trace = dir / "trace.jsonl";
+  auto converse = [&](std::vector<std::string> command, bool traced) {
+    std::filesystem::remove(listing);  // a listing file is added to, run after run
+    PtySession session(command);
+    EXPECT_TRUE(session.waitFor("(Y/N) [N] ?"));
+    session.type("y\r");
+    EXPECT_TRUE(session.waitFor("And what's on your mind today?"));
+    session.type("nothing much\r");
+    EXPECT_TRUE(session.waitFor("  Oh?")) << session.screenText();
+    // The opening's record is in the file while the next reply is typed.
+    if (traced) {
+      EXPECT_TRUE(readFile(trace).starts_with("{\"record\":1,\"turn\":0,\"kind\":\"opening\""));
+    }
+    session.type("It was awful\r");
+    EXPECT_TRUE(session.waitFor("It was awful")) << session.screenText();
+    session.type("bye\r");
+    EXPECT_TRUE(session.waitFor("Date  ")) << session.screenText();
+    EXPECT_EQ(session.waitExit(), 0);
+    // The date and time differ from run to run: compared up to the date line.
+    const std::string screen = session.screenText();
+    return std::make_pair(screen.substr(0, screen.find("Date  ")), readFile(listing));
+  };
+  const auto untraced = converse(args(), false);
+  std::vector<std::string> command = args();
+  command.insert(command.end(), {"--trace", trace.string()});
+  const auto traced = converse(command, true);
+  EXPECT_EQ(traced.first, untraced.first);
+  const std::string& bytes = traced.second;
+  // The listing ends with the date line, which may differ by a second.
+  EXPECT_EQ(bytes.substr(0, bytes.rfind("Date")),
+            untraced.second.substr(0, untraced.second.rfind("Date")));
+  const std::string records = readFile(trace);
+  EXPECT_NE(
+      records.find("\n{\"record\":2,\"turn\":1,\"kind\":\"answer\",\"reply\":\"It was awful\""),
+      std::string::npos)
+      << records;
+  EXPECT_NE(records.find("\n{\"record\":3,\"turn\":1,\"kind\":\"farewell\""), std::string::npos);
+}
+
 TEST_F(TerminalEndToEnd, SigtermInTheMiddleOfAReplyRestoresTheTerminal) {
   PtySession session(args());
   ASSERT_TRUE(session.waitFor("(Y/N) [N] ?"));

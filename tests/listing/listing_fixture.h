@@ -3,6 +3,7 @@
 // rendering of bytes, the fixture files and the ponder-listing program.
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include "listing/reader.h"
 #include "listing/text_renderer.h"
 #include "scratch_test.h"
+#include "support/child_process.h"
 
 namespace ponder::listing {
 
@@ -96,7 +98,15 @@ inline ProgramRun runShell(const std::string& command, std::string_view input = 
   std::ofstream(base + ".in", std::ios::binary) << input;
   std::string line = command + " <" + shellQuoted(base + ".in") + " >" +
                      shellQuoted(base + ".out") + " 2>" + shellQuoted(base + ".err");
-  int raw = std::system(line.c_str());
+  const pid_t testProcess = ::getpid();
+  pid_t shell = ::fork();
+  if (shell == 0) {
+    test::endWithTheTest(testProcess);
+    ::execl("/bin/sh", "sh", "-c", line.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  int raw = -1;
+  if (shell > 0) ::waitpid(shell, &raw, 0);
   ProgramRun run;
   run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   run.out = readFile(base + ".out");

@@ -601,9 +601,11 @@ TEST_F(ProgramFiles, SignalLeavesNoPartialFile) {
       SCOPED_TRACE(format + " " + strsignal(signal));
       int input[2];
       ASSERT_EQ(::pipe(input), 0);
+      const pid_t testProcess = ::getpid();
       pid_t pid = ::fork();
       ASSERT_GE(pid, 0);
       if (pid == 0) {
+        test::endWithTheTest(testProcess);
         // Whatever the test was started with, the program starts with the
         // default actions, and no core file is left of SIGQUIT or SIGXCPU.
         for (int number : signals) std::signal(number, SIG_DFL);
@@ -620,16 +622,24 @@ TEST_F(ProgramFiles, SignalLeavesNoPartialFile) {
         _exit(127);
       }
       ::close(input[0]);
-      ASSERT_EQ(::write(input[1], listing.data(), listing.size()),
-                static_cast<ssize_t>(listing.size()));
+      bool written =
+          ::write(input[1], listing.data(), listing.size()) == static_cast<ssize_t>(listing.size());
       // The program is at work once its temporary file is there.
-      for (int i = 0; i < 1000 && names().empty(); ++i) ::usleep(10000);
-      ASSERT_EQ(names().size(), 1u);
-      EXPECT_NE(names()[0], "talk.out");
-      ::kill(pid, signal);
+      for (int i = 0; written && i < 1000 && names().empty(); ++i) ::usleep(10000);
+      std::vector<std::string> atWork = names();
+      // The child is ended and reaped whatever went wrong, so that a signal
+      // that cannot be sent (qemu-user refuses some real-time ones) fails
+      // the test rather than leaving it waiting for ever.
+      int sent = atWork.size() == 1 ? ::kill(pid, signal) : -1;
+      int sendError = errno;
+      if (sent != 0) ::kill(pid, SIGKILL);
       int status = 0;
       ::waitpid(pid, &status, 0);
       ::close(input[1]);
+      ASSERT_TRUE(written);
+      ASSERT_EQ(atWork.size(), 1u);
+      EXPECT_NE(atWork[0], "talk.out");
+      ASSERT_EQ(sent, 0) << std::strerror(sendError);
       EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
       EXPECT_EQ(names(), std::vector<std::string>{});
     }

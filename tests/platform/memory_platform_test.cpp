@@ -42,5 +42,26 @@ TEST(MemoryPlatform, TimerTicksWhileWaitingForAKey) {
   EXPECT_THROW(platform.waitKey(kForever), ProgramExit);  // the script has ended
 }
 
+// Times of no exact binary value: a key due at the wait's start plus its delay
+// comes, and a wait ends at its deadline, however the sums are rounded (x87
+// arithmetic keeps them wider than the double they are stored in).
+TEST(MemoryPlatform, WaitsEndAtTimesOfNoExactBinaryValue) {
+  for (double start : {0.1, 0.7, 1.1}) {
+    for (double delay : {0.2, 0.3, 0.7}) {
+      SCOPED_TRACE(testing::Message() << start << " + " << delay);
+      MemoryPlatform platform;
+      platform.sleepUntil(start);
+      platform.pressKey("a", delay);
+      EXPECT_EQ(platform.waitKey(kForever), "a");
+      EXPECT_NEAR(platform.now(), start + delay, 1e-9);
+      double deadline = platform.now() + delay;
+      platform.pressKey("b", 2 * delay);
+      EXPECT_EQ(platform.waitKey(deadline), "");
+      EXPECT_GE(platform.now(), deadline);
+      EXPECT_EQ(platform.waitKey(kForever), "b");
+    }
+  }
+}
+
 }  // namespace
 }  // namespace ponder

@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "support/child_process.h"
+
 namespace ponder::test {
 namespace {
 
@@ -83,9 +85,11 @@ void Pty::spawn(const std::function<void()>& inChild) {
   while (read(0) == Read::Bytes) {
   }
   output_.clear();
+  const pid_t testProcess = getpid();
   pid_ = fork();
   if (pid_ < 0) fail("fork");
   if (pid_ == 0) {
+    endWithTheTest(testProcess);
     // A session leader without a terminal takes the first it opens, where
     // opening does that; elsewhere it asks for it.
     setsid();

@@ -162,9 +162,16 @@ const TYPES = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '
   '.wasm': 'application/wasm' };
 // Serves `folder` as a static host does, every file with Cache-Control:
 // max-age=`maxAge`; while `down(true)` holds, every request is dropped as
-// by a host that cannot be reached. Resolves to {url, down, stop}.
+// by a host that cannot be reached; while `cut(name, how)` holds, the page's
+// worker's downloads of the file `name` (those it sends with its own script
+// as their referrer) come with no Content-Length and break off halfway, as
+// over a dropped connection: `how` is 'closed' (the connection ends there)
+// or 'chunked' (it ends between two chunks); cut(null) ends that, and
+// `cuts` counts them. Resolves to {url, down, cut, cuts, stop}.
 export function serveKept(folder, maxAge = 3600) {
   let dropping = false;
+  let cutting = null;
+  let cuts = 0;
   const server = createServer((request, response) => {
     if (dropping) {
       request.socket.destroy();
@@ -177,13 +184,28 @@ export function serveKept(folder, maxAge = 3600) {
         response.writeHead(404).end();
         return;
       }
-      response.writeHead(200, { 'Content-Type': TYPES[path.extname(name)] ?? 'application/octet-stream',
-        'Cache-Control': `max-age=${maxAge}` }).end(data);
+      const type = TYPES[path.extname(name)] ?? 'application/octet-stream';
+      if (cutting && name === '/' + cutting.name && /\/sw\.js$/.test(request.headers.referer ?? '')) {
+        cuts += 1;
+        const part = data.subarray(0, data.length >> 1);
+        const head = `HTTP/1.1 200 OK\r\nContent-Type: ${type}\r\nCache-Control: max-age=${maxAge}\r\n`;
+        const socket = request.socket;
+        if (cutting.how === 'closed') {
+          socket.end(Buffer.concat([Buffer.from(head + 'Connection: close\r\n\r\n'), part]));
+        } else {
+          socket.write(Buffer.concat([Buffer.from(head + 'Transfer-Encoding: chunked\r\n\r\n' +
+            part.length.toString(16) + '\r\n'), part, Buffer.from('\r\n')]), () => socket.destroy());
+        }
+        return;
+      }
+      response.writeHead(200, { 'Content-Type': type, 'Cache-Control': `max-age=${maxAge}` }).end(data);
     });
   });
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve({
     url: `http://127.0.0.1:${server.address().port}/`,
     down: (value) => { dropping = value; },
+    cut: (name, how = 'closed') => { cutting = name && { name, how }; },
+    cuts: () => cuts,
     stop: () => new Promise((done) => {
       server.closeAllConnections();
       server.close(done);

@@ -5,7 +5,9 @@
 // kept compressed copies with each file's type.
 
 import assert from 'node:assert/strict';
-import { existsSync, readFileSync } from 'node:fs';
+import { existsSync, readdirSync, readFileSync, statSync } from 'node:fs';
+import { spawnSync } from 'node:child_process';
+import { fileURLToPath } from 'node:url';
 import http from 'node:http';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
@@ -196,4 +198,18 @@ test('the site\'s server sends a kept compressed copy to a browser that takes it
     }
   }
   assert.equal((await get('nowhere.js', 'gzip')).headers['content-type'].split(';')[0], 'text/html');
+});
+
+test("the site's files are not executable", () => {
+  for (const file of readdirSync(site))
+    assert.equal(statSync(path.join(site, file)).mode & 0o111, 0, `${file} is executable`);
+});
+
+test("the site's server says in one line that a port is taken, and how to choose another", () => {
+  const port = new URL(server.url).port;
+  const second = spawnSync('python3', [fileURLToPath(new URL('../../web/serve.py', import.meta.url)), '--port', port,
+    site], { encoding: 'utf8', timeout: 30000 });
+  assert.notEqual(second.status, 0);
+  assert.equal(second.stdout, '');
+  assert.match(second.stderr, new RegExp(`^serve\\.py: port ${port} is taken .*WEB_PORT=\\d+\n$`));
 });

@@ -4,7 +4,7 @@
 // listing across a reload, a storage failure at "print on"; in chromium also
 // a storage failure in a reply, "Talk again", the address's options, a long
 // paste, the buttons giving the keys back, and what a screen reader is given:
-// bursts, the About panel, names and roles.
+// bursts, the About panel, names and roles; in both, the Why? panel.
 
 import assert from 'node:assert/strict';
 import { mkdirSync, readFileSync } from 'node:fs';
@@ -126,6 +126,38 @@ for (const engine of ENGINES) {
         assert.ok(text.replace(/\s+/g, ' ').includes(line.replace(/\s+/g, ' ')), line);
       await view.screenshot({ path: path.join(results, 'listing.png') });
       await view.close();
+    });
+
+    test('"Why?" tells why a reply was answered so, marking its words, only when asked', async () => {
+      const why = await openPage(browser, server);
+      await waitForText(why, '(Y/N) [N] ?');
+      for (const line of ['n', 'hello', 'It was awful']) {
+        await idle(why);
+        await typeLine(why, line);
+      }
+      await idle(why);
+      const spokenBefore = await why.evaluate(() => window.told.length);
+      await why.click('#show-why');
+      assert.equal(await why.evaluate(() => document.activeElement.id), 'why');
+      assert.deepEqual(await why.evaluate(() =>
+        [...document.querySelectorAll('#why-reply mark')].map((mark) => mark.textContent)), ['was', 'awful']);
+      const reasons = await why.innerText('#why-reasons');
+      assert.match(reasons, /'was': words of the past \(PAS\)\./);
+      assert.match(reasons, /'awful': a bad feeling described \(FBD\)\./);
+      assert.match(reasons, /The fifth check took the turn: words of the past \(PAS-\), its wait over\./);
+      assert.match(reasons, /The PAS family \(past\) answered with response [1-7] of 7; it now waits 3 turns\./);
+      await why.screenshot({ path: path.join(results, `why-${engine}.png`) });
+      // An earlier reply, chosen in the panel's list.
+      await why.evaluate(() => {
+        const choice = document.getElementById('why-choice');
+        choice.value = [...choice.options].find((option) => option.textContent === '1. hello').value;
+        choice.dispatchEvent(new Event('change'));
+      });
+      assert.match(await why.innerText('#why-reasons'), /The first reply is answered by a rule of its own/);
+      await why.keyboard.press('Escape');
+      await why.waitForFunction(() => document.activeElement.id === 'frame', null, WAIT);
+      assert.equal(await why.evaluate(() => window.told.length), spokenBefore, 'the panel told nothing');
+      await why.close();
     });
 
     test('keeps its listing across a reload until "Clear listing"', async () => {

@@ -161,6 +161,35 @@ describe('on a phone', () => {
     return page;
   }
 
+  test('the transcript offers the reasons under each answer, made when opened', async () => {
+    const page = await openedPastListing();
+    for (const line of ['hello', 'It was awful']) {
+      await sendLine(page, line);
+      await idle(page);
+    }
+    // Under the opening's answer and under the answer to "It was awful", each
+    // right after the answer's line.
+    const under = () => page.evaluate(() => [...document.querySelectorAll('#lines > details')]
+      .map((details) => details.previousElementSibling.textContent.trim()));
+    const answers = await under();
+    assert.equal(answers.length, 2, JSON.stringify(answers));
+    const lines = await transcriptLines(page);
+    assert.equal(lines.filter((line) => line.trim() === answers[1]).length, 1, JSON.stringify(lines));
+    assert.equal(await page.evaluate(() => document.querySelector('#lines > details:last-of-type')
+      .childElementCount), 1, 'nothing is made before it is opened');
+    await page.tap('#lines > details:last-of-type summary');
+    await page.waitForFunction(() => document.querySelector('#lines > details:last-of-type')
+      .childElementCount > 1, null, WAIT);
+    const told = await page.innerText('#lines > details:last-of-type');
+    assert.match(told, /'was': words of the past \(PAS\)\./);
+    assert.match(told, /The PAS family \(past\) answered/);
+    assert.deepEqual(await page.evaluate(() => [...document.querySelectorAll('#lines > details:last-of-type mark')]
+      .map((mark) => mark.textContent)), ['was', 'awful']);
+    assert.deepEqual(await page.evaluate(faults), []);
+    await page.screenshot({ path: path.join(results, 'phone-why.png') });
+    await page.close();
+  });
+
   test('replies typed through composition, and Backspace, reach the conversation', async () => {
     const page = await openedPastListing();
     // An accent composed as an input method composes it, then a letter too many taken back.

@@ -52,13 +52,16 @@ export class PageBridge {
   #views;
   #controls;
   #turns;
+  #reasons;
 
   // `address` is the page's URLSearchParams, `inbox` an Inbox (keys.mjs),
   // `listing` a ListingStore (listing.mjs), `views` the Views (views.mjs),
   // `turns` the Turns; `controls` does what the page's buttons and
   // message show: say(text), setCommands(numbers), offerReading(offered),
-  // showDocument(html), ended(text), restarted().
-  constructor({ address, inbox, listing, views, controls, turns }) {
+  // showDocument(html), ended(text), restarted(); `reasons`, when given, keeps
+  // the trace's records (a Reasons, why.mjs).
+  constructor({ address, inbox, listing, views, controls, turns, reasons = null }) {
+    this.#reasons = reasons;
     this.#address = address;
     this.#inbox = inbox;
     this.#listing = listing;
@@ -98,6 +101,7 @@ export class PageBridge {
 
   tell(line) {
     this.#views.tell(line);
+    this.#reasons?.told(line);
   }
 
   appendListing(bytes) {
@@ -118,6 +122,10 @@ export class PageBridge {
 
   discardKeys() {
     this.#inbox.discardKeys();
+  }
+
+  trace(record) {
+    this.#reasons?.add(record);
   }
 
   takeCommand() {
@@ -143,6 +151,7 @@ export class PageBridge {
   }
 
   restarted() {
+    this.#reasons?.clear();
     this.#inbox.discardKeys();
     this.#controls.restarted();
   }

@@ -7,6 +7,7 @@ import { PageBridge, Turns, startModule } from './bridge.mjs';
 import { Inbox, KEY_LIMIT, isCharacter, isProgramKey } from './keys.mjs';
 import { ListingStore } from './listing.mjs';
 import { Views } from './views.mjs';
+import { Reasons, WhyPanel, reasonsUnderAnswer } from './why.mjs';
 
 const $ = (id) => document.getElementById(id);
 const frame = $('frame');
@@ -17,6 +18,7 @@ const message = $('message');
 const talkAgain = $('talk-again');
 const switchView = $('switch-view');
 const about = $('about');
+const why = $('why');
 // What the program does now, shown on the body for anyone automating the
 // page: data-waiting is "key" while it waits for a key, "time" while it
 // pauses; data-keys counts the keys typed ahead of it; data-view is the view.
@@ -60,7 +62,7 @@ if (window.location.protocol === 'file:') {
   }
 
   document.addEventListener('keydown', (event) => {
-    if (event.ctrlKey || event.metaKey || event.altKey || event.isComposing || about.open) return;
+    if (event.ctrlKey || event.metaKey || event.altKey || event.isComposing || about.open || why.open) return;
     const target = event.target;
     if (target.closest && target.closest('button, a, input, select, dialog')) return;
     const key = event.key;
@@ -145,11 +147,27 @@ if (window.location.protocol === 'file:') {
   }
   // After a button the conversation takes the keys again.
   for (const button of document.querySelectorAll('.controls button')) {
-    if (button !== switchView && button !== $('show-about'))
+    if (button !== switchView && button !== $('show-about') && button !== $('show-why'))
       button.addEventListener('click', () => takeKeys(touched));
   }
 
   $('show-about').addEventListener('click', () => openAbout());
+  // The reasons of the answers, kept as the program hands them over and told
+  // only in the Why? panel, which is opened, heard and closed as About is,
+  // and, in the transcript, under each answer when its Why? is opened.
+  const reasons = new Reasons((index) => transcriptLines.lastElementChild?.after(
+    reasonsUnderAnswer(document, reasons, index)));
+  const whyPanel = new WhyPanel(why, {
+    choice: $('why-choice'), reply: $('why-reply'), reasons: $('why-reasons'),
+  }, reasons);
+  $('show-why').addEventListener('click', () => {
+    views.quiet();
+    whyPanel.open();
+  });
+  why.addEventListener('close', () => setTimeout(() => {
+    views.speakHeld();
+    takeKeys(touched);
+  }, 0));
   // After the browser has put the focus back where the panel was opened from;
   // what was told meanwhile is told then.
   about.addEventListener('close', () => setTimeout(() => {
@@ -224,7 +242,7 @@ if (window.location.protocol === 'file:') {
   };
   const bridge = new PageBridge({
     address: new URLSearchParams(window.location.search), inbox, listing, views, controls,
-    turns: new Turns(),
+    turns: new Turns(), reasons,
   });
 
   // The program starts as soon as its module is compiled: the compile began

@@ -53,8 +53,14 @@ MemoryPlatform::MemoryPlatform() : printer_(makePort(printerPort_)) {
   setWallClock(2001, 3, 7, 13, 7, 0);
 }
 
+MemoryPlatform::Ticks MemoryPlatform::ticksOf(double seconds) {
+  // Scaling by a power of two is exact, and so is the ceiling of the result.
+  double ticks = std::ceil(std::max(0.0, seconds) * kTicksPerSecond);
+  return ticks < 0x1p62 ? static_cast<Ticks>(ticks) : kNever;
+}
+
 void MemoryPlatform::pressKey(std::string key, double delay) {
-  keys_.push_back({std::move(key), delay});
+  keys_.push_back({std::move(key), ticksOf(delay)});
 }
 
 void MemoryPlatform::typeLine(std::string_view text, double perKey, double firstDelay) {
@@ -74,8 +80,7 @@ std::string MemoryPlatform::takeKey() {
 }
 
 void MemoryPlatform::discardTypedKeys() {
-  while (!keys_.empty() && (keys_.front().delay <= 0 ||
-                            (waitStart_ >= 0 && now_ >= waitStart_ + keys_.front().delay))) {
+  while (!keys_.empty() && (keys_.front().delay == 0 || (waitStart_ >= 0 && now_ >= keyDue()))) {
     keys_.pop_front();
     waitStart_ = -1;
   }
@@ -91,35 +96,35 @@ void MemoryPlatform::startWait(double deadline, bool forKey) {
 std::string MemoryPlatform::readyKey(bool forKey) {
   if (!forKey || keys_.empty()) return {};
   if (waitStart_ < 0) waitStart_ = now_;
-  return now_ >= waitStart_ + keys_.front().delay ? takeKey() : std::string();
+  return now_ >= keyDue() ? takeKey() : std::string();
 }
 
 void MemoryPlatform::block(double wake, bool forKey) {
+  Ticks until = ticksOf(wake);
   if (forKey) {
     if (keys_.empty() && std::isinf(waitDeadline_)) throw ProgramExit(1, "end of scripted input");
-    if (!keys_.empty()) wake = std::min(wake, waitStart_ + keys_.front().delay);
-    now_ = std::max(now_, wake);
-    return;
+    if (!keys_.empty()) until = std::min(until, keyDue());
   }
-  if (wake > now_) {
-    slept_ += wake - now_;
-    now_ = wake;
-  }
+  if (until == kNever) throw ProgramExit(1, "a wait without end");
+  if (until <= now_) return;
+  if (!forKey) slept_ += until - now_;
+  now_ = until;
 }
 
 void MemoryPlatform::setWallClock(int year, int month, int day, int hour, int minute, int second) {
   double secondsNow = hour * 3600.0 + minute * 60.0 + second;
-  double total = static_cast<double>(daysFromCivil(year, month, day)) * 86400.0 + secondsNow - now_;
+  double total =
+      static_cast<double>(daysFromCivil(year, month, day)) * 86400.0 + secondsNow - now();
   wallDays_ = static_cast<long>(std::floor(total / 86400.0));
   wallSecondsAtZero_ = total - static_cast<double>(wallDays_) * 86400.0;
 }
 
 double MemoryPlatform::secondsSinceMidnight() {
-  return std::floor(std::fmod(wallSecondsAtZero_ + now_, 86400.0));
+  return std::floor(std::fmod(wallSecondsAtZero_ + now(), 86400.0));
 }
 
 std::string MemoryPlatform::dateText() {
-  long days = wallDays_ + static_cast<long>(std::floor((wallSecondsAtZero_ + now_) / 86400.0));
+  long days = wallDays_ + static_cast<long>(std::floor((wallSecondsAtZero_ + now()) / 86400.0));
   int y = 0, m = 0, d = 0;
   civilFromDays(days, y, m, d);
   char text[48];

@@ -2,6 +2,7 @@
 // The in-memory platform for tests: the screen model read as text, scripted
 // keys on a settable clock, captured printer bytes with injectable failures.
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <string>
@@ -54,13 +55,13 @@ class MemoryPlatform : public WaitingPlatform {
   void onWait(std::function<void(MemoryPlatform&)> observer) { observer_ = std::move(observer); }
 
   MemoryPrinterPort& printerPort() { return *printerPort_; }
-  double sleptSeconds() const { return slept_; }
+  double sleptSeconds() const { return secondsOf(slept_); }
 
   Screen& screen() override { return screen_; }
   Printer& printer() override { return printer_; }
   // Drops the keys typed ahead (queued with no delay); keys due later stay.
   void discardTypedKeys() override;
-  double now() override { return now_; }
+  double now() override { return secondsOf(now_); }
   std::string dateText() override;
   std::string timeText() override;
   double secondsSinceMidnight() override;
@@ -75,20 +76,36 @@ class MemoryPlatform : public WaitingPlatform {
   void block(double wake, bool forKey) override;
 
  private:
+  // The clock counts whole ticks of 2^-40 s: every sum and comparison of
+  // times is exact, and a tick count and its seconds convert both ways
+  // without loss, so a clock moved to a key's due time or a wake-up is at
+  // it, whatever precision the floating-point unit computes in (x87's 80
+  // bits keep a sum of doubles that the double it is stored in does not).
+  using Ticks = std::int64_t;
+  static constexpr double kTicksPerSecond = 1099511627776.0;  // 2^40
+  // The first tick at or after `seconds` (kNever from 2^22 s, some 48 days).
+  static Ticks ticksOf(double seconds);
+  static double secondsOf(Ticks ticks) { return static_cast<double>(ticks) / kTicksPerSecond; }
+  static constexpr Ticks kNever = INT64_MAX;
+
   struct ScriptedKey {
     std::string key;
-    double delay;
+    Ticks delay;
   };
   std::string takeKey();
+  Ticks keyDue() const {
+    Ticks delay = keys_.front().delay;
+    return delay == kNever ? kNever : waitStart_ + delay;
+  }
 
   Screen screen_;
   MemoryPrinterPort* printerPort_;
   Printer printer_;
   std::deque<ScriptedKey> keys_;
-  double waitStart_ = -1;    // when the program began waiting for the next key
+  Ticks waitStart_ = -1;     // when the program began waiting for the next key
   double waitDeadline_ = 0;  // the deadline of the wait for a key under way
-  double now_ = 0;
-  double slept_ = 0;
+  Ticks now_ = 0;
+  Ticks slept_ = 0;
   long wallDays_ = 0;             // days since 1970-01-01 at monotonic 0
   double wallSecondsAtZero_ = 0;  // seconds since midnight at monotonic 0
   std::function<void(MemoryPlatform&)> observer_;

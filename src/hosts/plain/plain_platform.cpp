@@ -144,7 +144,7 @@ void PlainPlatform::startWait(double deadline, bool forKey) {
   if (forKey && !atLineStart_) return;
   if (std::string lines = narrator_.transcript(screen_, forKey, echoAnswers_); !lines.empty()) {
     held_ += lines;
-    heldAt_ = now();
+    heldUntil_ = now() + kGatherSeconds;
   }
   // A question is written up to its answer before the answer's line is read.
   if (forKey || deadline - now() >= kGatherSeconds) writeHeld();
@@ -164,12 +164,13 @@ std::string PlainPlatform::readyKey(bool forKey) {
 
 void PlainPlatform::block(double wake, bool forKey) {
   // Held lines that nothing has followed for a while go out; so do pauses
-  // that come one after another.
+  // that come one after another. The time waited for is the one compared,
+  // so that no rounding of a sum can keep the lines back.
   if (!held_.empty()) {
-    if (now() >= heldAt_ + kGatherSeconds)
+    if (now() >= heldUntil_)
       writeHeld();
     else
-      wake = std::min(wake, heldAt_ + kGatherSeconds);
+      wake = std::min(wake, heldUntil_);
   }
   // Input is read only for a key: a line typed ahead waits in the terminal
   // or the pipe, where discarding it can still drop it.

@@ -77,7 +77,7 @@ class PlainPlatform : public PosixHost {
   bool inputEnded_ = false;
   bool finished_ = false;  // nothing more is written: the last lines were, or a write failed
   std::string held_;       // lines taken and not yet written
-  double heldAt_ = 0;      // when the last of them was taken
+  double heldUntil_ = 0;   // when they go out if nothing follows them
   int out_ = -1;
   bool ownOut_ = false;  // out_ was opened for this program's writes alone
   termios saved_{};

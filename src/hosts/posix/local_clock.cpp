@@ -52,11 +52,17 @@ double steadySeconds() {
 }
 
 timespec timespecOf(double seconds) {
-  seconds = std::max(0.0, seconds);
+  // Rounded up to the nanosecond, so that a wait of that long ends no sooner.
+  seconds = seconds > 0 ? std::min(seconds, kLongestWait) : 0.0;
   double whole = std::floor(seconds);
+  auto nanoseconds = static_cast<long>(std::ceil((seconds - whole) * 1e9));
   timespec t{};
   t.tv_sec = static_cast<time_t>(whole);
-  t.tv_nsec = std::min(999999999L, static_cast<long>((seconds - whole) * 1e9));
+  if (nanoseconds >= 1000000000L) {
+    ++t.tv_sec;
+    nanoseconds = 0;
+  }
+  t.tv_nsec = nanoseconds;
   return t;
 }
 

@@ -22,7 +22,10 @@ double localSecondsSinceMidnight();
 // Seconds on the monotonic clock, which no change of the wall clock moves.
 double steadySeconds();
 
-// `seconds` (none below 0) as the system's waits take them.
+// `seconds` as the system's waits take them: none below 0 (nor for NaN), at
+// most kLongestWait, the most a 32-bit time_t holds (a longer wait wakes
+// early and waits again), and rounded up to the nanosecond.
+inline constexpr double kLongestWait = 2147483647.0;
 timespec timespecOf(double seconds);
 
 // The clock half of a host that reads the C library's clocks: hosts derive

@@ -258,7 +258,7 @@ void TerminalPlatform::readInput() {
   ssize_t n = ::read(STDIN_FILENO, bytes, sizeof bytes);
   if (n > 0) {
     decoder_.feed(std::string_view(bytes, static_cast<std::size_t>(n)));
-    lastInputAt_ = now();
+    sequenceEndsAt_ = now() + escapeDelay_;
     return;
   }
   if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
@@ -274,7 +274,7 @@ std::string TerminalPlatform::readyKey(bool forKey) {
   // Keys typed while the screen asks for a larger window answer nothing.
   if (tooSmall()) discardDecodedKeys();
   if (!forKey) return {};
-  bool timedOut = now() - lastInputAt_ >= escapeDelay_;
+  bool timedOut = now() >= sequenceEndsAt_;
   return decoder_.next(timedOut);
 }
 
@@ -282,7 +282,9 @@ void TerminalPlatform::block(double wake, bool forKey) {
   // Keys already typed are all taken before the screen is drawn, so that
   // a burst of them costs one drawing.
   present();
-  if (forKey && decoder_.waitingForSequence()) wake = std::min(wake, lastInputAt_ + escapeDelay_);
+  // The time waited for is the one compared, so that no rounding of a sum
+  // can keep a sequence open.
+  if (forKey && decoder_.waitingForSequence()) wake = std::min(wake, sequenceEndsAt_);
   if (waitForInput(wake)) readInput();
 }
 

@@ -81,7 +81,7 @@ class TerminalPlatform : public PosixHost {
   int rows_ = 24;
   int columns_ = 80;
   double escapeDelay_ = 0.1;
-  double lastInputAt_ = 0;
+  double sequenceEndsAt_ = 0;  // a key sequence not complete by then is none
 };
 
 }  // namespace ponder

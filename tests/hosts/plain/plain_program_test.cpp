@@ -23,6 +23,7 @@
 
 #include "full_fifo.h"
 #include "scratch_test.h"
+#include "support/child_process.h"
 
 namespace ponder {
 namespace {
@@ -30,14 +31,32 @@ namespace {
 using test::readFile;
 
 // How a run differs from the usual one: where the listing goes, standard
-// output appended to a file instead of a pipe, a pipe of another size, what
-// the pipe holds unread already.
+// output appended to a file instead of a pipe, a pipe with room for less,
+// what the pipe holds unread already.
 struct Streams {
   std::string printer = "listing.prn";
   std::filesystem::path appendTo;  // empty: a pipe
-  int outputPipeSize = 0;          // 0: the system's default
+  int outputRoom = 0;              // 0: the whole of the system's pipe
   std::string unread;
 };
+
+// Leaves a pipe room for `bytes` bytes only: it is made that size where the
+// system can set a pipe's size, or else filled but for them.
+bool leaveRoom(const int pipe[2], int bytes) {
+#if PONDER_HAVE_PIPE_SIZE
+  return fcntl(pipe[1], F_SETPIPE_SZ, bytes) == bytes;
+#else
+  int flags = fcntl(pipe[1], F_GETFL);
+  if (flags < 0 || fcntl(pipe[1], F_SETFL, flags | O_NONBLOCK) != 0) return false;
+  std::string filler(static_cast<std::size_t>(bytes), '.');
+  while (write(pipe[1], filler.data(), filler.size()) > 0) {
+  }
+  while (write(pipe[1], ".", 1) > 0) {
+  }
+  return fcntl(pipe[1], F_SETFL, flags) == 0 &&
+         read(pipe[0], filler.data(), filler.size()) == bytes;
+#endif
+}
 
 class PlainProgram : public test::ScratchTest {
  protected:
@@ -48,13 +67,15 @@ class PlainProgram : public test::ScratchTest {
     ASSERT_EQ(pipe(in), 0);
     ASSERT_EQ(pipe(output), 0);
     ASSERT_EQ(pipe(error), 0);
-    if (streams.outputPipeSize > 0) {
-      ASSERT_EQ(fcntl(output[1], F_SETPIPE_SZ, streams.outputPipeSize), streams.outputPipeSize);
+    if (streams.outputRoom > 0) {
+      ASSERT_TRUE(leaveRoom(output, streams.outputRoom));
     }
     ASSERT_EQ(write(output[1], streams.unread.data(), streams.unread.size()),
               static_cast<ssize_t>(streams.unread.size()));
+    const pid_t testProcess = getpid();
     pid_ = fork();
     if (pid_ == 0) {
+      test::endWithTheTest(testProcess);
       dup2(in[0], 0);
       dup2(output[1], 1);
       dup2(error[1], 2);
@@ -297,7 +318,7 @@ TEST_F(PlainProgram, LastLinesThatCannotBeWrittenAreSaid) {
   out.clear();
   err.clear();
   Streams full;
-  full.outputPipeSize = 4096;
+  full.outputRoom = 4096;
   full.unread = std::string(4096 - 163 - 16, '.');
   start("1", "1", full);
   type("n\nhello\nbye\n");
@@ -354,12 +375,12 @@ TEST_F(PlainProgram, OutputThatClosesOrStopsBeingReadMidConversation) {
   EXPECT_EQ(err, "ponder: the output has closed\n");
   endInput();
 
-  // A pipe of one page, full, that nobody reads; replies keep coming, with
+  // A pipe with room for one page, then full, that nobody reads; replies keep coming, with
   // no "n" in them that would end the conversation at "continue?".
   out.clear();
   err.clear();
   Streams onePage;
-  onePage.outputPipeSize = 4096;
+  onePage.outputRoom = 4096;
   start("3", "1", onePage);
   std::string replies;
   for (int i = 0; i < 400; ++i) replies += "it is always the same old sky\n";
@@ -468,7 +489,7 @@ TEST_F(PlainProgram, APrinterThatStallsAsksWhetherToReturnAndTheConversationGoes
 // farewell and closing notice no longer fit, read only once it has stood full.
 TEST_F(PlainProgram, ASlowReaderStillGetsTheLastLines) {
   Streams onePage;
-  onePage.outputPipeSize = 4096;
+  onePage.outputRoom = 4096;
   start("3", "1", onePage);
   std::string replies;
   for (int i = 0; i < 50; ++i) replies += "it is always the same old sky\n";
