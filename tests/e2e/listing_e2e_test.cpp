@@ -12,7 +12,7 @@
 #include <string>
 #include <thread>
 
-#include "full_fifo.h"
+#include "support/full_fifo.h"
 #include "pty_session.h"
 
 namespace {
