@@ -133,8 +133,8 @@ for (const engine of ENGINES) {
       await waitForText(page, '(Y/N) [N] ?');
       assert.deepEqual(await savedListing(browser, page), listing);
       await page.click('#clear-listing');
+      await page.waitForFunction(() => /cleared/.test(document.getElementById('message').textContent), null, WAIT);
       assert.equal((await storedListing(page)).length, 0);
-      assert.match(await page.innerText('#message'), /cleared/);
       await page.click('#save-listing');
       assert.match(await page.innerText('#message'), /empty/);
       await page.close();
@@ -166,6 +166,80 @@ for (const engine of ENGINES) {
       assert.notEqual(await own.evaluate(() => document.body.dataset.ended), 'yes');
       await own.close();
     });
+
+    // The pages of a site share one stored listing. While one page's
+    // conversation keeps it, another that asks for it gets the error
+    // question, as a second ponder on a locked listing file does; it is
+    // free again once that conversation ends or its page is closed. Where
+    // the browser has no locks, the pages ask one another over a channel.
+    const START = '\x18\x1b<\x1b@\x1bN\x09\r';
+    for (const [how, setup] of [['by the browser\'s locks', null],
+      ['over a channel, without locks', () => { delete Navigator.prototype.locks; }]]) {
+      test(`two pages never write into one listing at once (${how})`, async () => {
+        const first = await openPage(browser, server, '?seed=5&timebase=1', setup);
+        await waitForText(first, '(Y/N) [N] ?');
+        assert.equal(await first.evaluate(() => 'locks' in navigator), setup === null);
+        await first.evaluate(() => localStorage.clear());
+        const firstLines = ['y', 'nothing much', 'I feel sad', 'bye'];
+        await typeLine(first, firstLines[0]);
+        await waitForText(first, "And what's on your mind today?");
+        await idle(first);
+
+        const second = await openPage(browser, server, '?seed=9&timebase=1', setup);
+        await waitForText(second, '(Y/N) [N] ?');
+        await typeLine(second, 'y');
+        await waitForText(second, 'Would you like to return to DOS?');
+        assert.match(await second.innerText('#message'), /another ponder page is using the listing/);
+        await second.click('#clear-listing');
+        await second.waitForFunction(() =>
+          document.getElementById('message').textContent.includes('cleared once'), null, WAIT);
+        await idle(second);
+        await typeLine(second, 'n');
+        await waitForText(second, "And what's on your mind today?");
+        // Replies in turn on the two pages.
+        for (const [page, line] of [[first, firstLines[1]], [second, 'I feel rather sad today'],
+          [first, firstLines[2]], [second, 'nobody cares']]) {
+          await idle(page);
+          await typeLine(page, line);
+          await waitForText(page, line);
+        }
+        await idle(first);
+        await typeLine(first, firstLines[3]);
+        await first.waitForFunction(() => document.body.dataset.ended === 'yes', null, WAIT);
+        const firstLast = await gridRows(first);
+
+        // The first page's conversation has ended: the second has the listing.
+        await idle(second);
+        await typeLine(second, 'print on');
+        await idle(second);
+        await typeLine(second, 'we used to be close');
+        await waitForText(second, 'we used to be close');
+        await idle(second);
+        assert.ok(!(await screenText(second)).includes('DOS is returning an error'));
+        // Closed with its conversation under way, the page gives it up too.
+        await second.close();
+        const third = await openPage(browser, server, '?seed=11&timebase=1', setup);
+        await waitForText(third, '(Y/N) [N] ?');
+        await typeLine(third, 'y');
+        await waitForText(third, "And what's on your mind today?");
+        await idle(third);
+        assert.ok(!(await screenText(third)).includes('DOS is returning an error'));
+
+        // The first conversation's listing whole, as the native build writes
+        // it; then the second's from "print on", then the third's start.
+        const stored = await storedListing(third);
+        const native = nativeRun(firstLast, firstLines).listing;
+        assert.ok(stored.subarray(0, native.length).equals(native), JSON.stringify(stored.toString('latin1')));
+        const rest = stored.subarray(native.length).toString('latin1');
+        assert.ok(rest.startsWith(START), JSON.stringify(rest));
+        assert.ok(rest.includes('we used to be close'), JSON.stringify(rest));
+        for (const line of ['I feel rather sad today', 'nobody cares', ...firstLines.slice(1)])
+          assert.ok(!rest.includes(line), line);
+        assert.ok(rest.lastIndexOf(START) > rest.indexOf('we used to be close'), JSON.stringify(rest));
+        await first.close();
+        await third.close();
+      });
+    }
   });
 }
 
