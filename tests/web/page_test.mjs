@@ -167,6 +167,34 @@ for (const engine of ENGINES) {
       await own.close();
     });
 
+    // The cursor blinks by a timer while the cursor moves, then stays lit:
+    // a page left waiting draws nothing.
+    test('the cursor blinks after it moves, then stays lit, with no animation running', async () => {
+      const page = await openPage(browser, server, '?seed=5&timebase=1', () => {
+        window.turns = 0;
+        document.addEventListener('DOMContentLoaded', () => new MutationObserver(() => {
+          window.turns += 1;
+        }).observe(document.getElementById('cursor'), { attributeFilter: ['class'] }));
+      });
+      await waitForText(page, '(Y/N) [N] ?');
+      await page.waitForFunction(() => document.body.dataset.blink === 'yes', null, WAIT);
+      assert.deepEqual(await page.evaluate(() => document.getAnimations().length), 0);
+      await page.waitForFunction(() => window.turns >= 2, null, WAIT);
+      // Some seconds without a key.
+      await page.waitForFunction(() => document.body.dataset.blink === '', null, WAIT);
+      const turns = await page.evaluate(() => window.turns);
+      const cursor = () => page.evaluate(() => {
+        const element = document.getElementById('cursor');
+        return [element.hidden, element.className, getComputedStyle(element).visibility];
+      });
+      assert.deepEqual(await cursor(), [false, 'cursor', 'visible']);
+      await pause(1500);
+      assert.equal(await page.evaluate(() => window.turns), turns, 'it stays as it is');
+      await page.keyboard.type('n');
+      await page.waitForFunction(() => document.body.dataset.blink === 'yes', null, WAIT);
+      await page.close();
+    });
+
     // The pages of a site share one stored listing. While one page's
     // conversation keeps it, another that asks for it gets the error
     // question, as a second ponder on a locked listing file does; it is
@@ -273,6 +301,18 @@ describe('the page in chromium', () => {
     // The second conversation takes the keys at once.
     await typeLine(page, 'n');
     await waitForText(page, "And what's on your mind today?");
+    await page.close();
+  });
+
+  test('a visitor who asks for less motion gets a steady cursor', async () => {
+    const page = await browser.newPage();
+    await page.emulateMedia({ reducedMotion: 'reduce' });
+    await page.goto(server.url + '?seed=5&timebase=1');
+    await waitForText(page, '(Y/N) [N] ?');
+    await idle(page);
+    await pause(1500);
+    assert.deepEqual(await page.evaluate(() => [document.body.dataset.blink ?? '',
+      document.getElementById('cursor').className, document.getAnimations().length]), ['', 'cursor', 0]);
     await page.close();
   });
 
