@@ -1,29 +1,47 @@
 // The web edition in headless chromium and firefox-esr: a whole conversation
 // read from the page's grid, the page against the native build on the same
 // seed and replies (screens, the lines told, the listing bytes), the stored
-// listing across a reload, a storage failure at "print on"; in chromium also
+// listing across a reload, a storage failure at "print on", two pages
+// sharing the listing, a script that never comes, no JavaScript at all, the
+// cursor's blink; in chromium also
 // a storage failure in a reply, "Talk again", the address's options, a long
 // paste, the buttons giving the keys back, and what a screen reader is given:
 // bursts, the About panel, names and roles.
 
 import assert from 'node:assert/strict';
-import { mkdirSync, readFileSync } from 'node:fs';
+import { copyFileSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
-import { gridRows, idle, launch, launchFirefox, serve } from './harness.mjs';
+import { gridRows, idle, launch, launchFirefox, serve, site } from './harness.mjs';
 import { LINES, WAIT, nativeRun, openPage, paste, refuseStorage, results, storedListing, waitForText }
   from './page_common.mjs';
 
 const ENGINES = (process.env.PONDER_ENGINES ?? 'chromium,firefox').split(',');
 const launchers = { chromium: () => launch(), firefox: () => launchFirefox() };
+const withoutScript = { chromium: () => launch({ javaScriptEnabled: false }),
+  firefox: () => launchFirefox({ 'javascript.enabled': false }) };
 
 let server;
+// The site without its script, as a host that lost it serves it.
+let lacking;
+let lackingFolder;
 before(async () => {
   mkdirSync(results, { recursive: true });
   server = await serve();
+  lackingFolder = mkdtempSync(path.join(tmpdir(), 'ponder-no-script-'));
+  for (const file of readdirSync(site).filter((name) => !name.startsWith('ponder.js')))
+    copyFileSync(path.join(site, file), path.join(lackingFolder, file));
+  lacking = await serve(lackingFolder);
 });
-after(() => server?.stop());
+after(async () => {
+  await server?.stop();
+  await lacking?.stop();
+  if (lackingFolder) rmSync(lackingFolder, { recursive: true, force: true });
+});
+// The parts of the page that need its script.
+const SCRIPTED = ['#frame', '#transcript', '.controls', '.note'];
 
 const pause = (milliseconds) => new Promise((resolve) => setTimeout(resolve, milliseconds));
 const screenText = async (page) => (await gridRows(page)).map((row) => row.trimEnd()).join('\n');
@@ -165,6 +183,31 @@ for (const engine of ENGINES) {
       assert.notEqual(rows.at(-2), 'my mother never listens to me', 'an answer follows the reply');
       assert.notEqual(await own.evaluate(() => document.body.dataset.ended), 'yes');
       await own.close();
+    });
+
+    test('a script that never comes is said, with the way to try again', async () => {
+      const page = await browser.newPage();
+      await page.goto(lacking.url + '?seed=5&timebase=1');
+      await page.waitForFunction(() => document.getElementById('message').textContent !== '', null, WAIT);
+      assert.match(await page.innerText('#message'),
+        /could not be started: its script \(ponder\.js\) did not come.*Reload the page to try again/);
+      for (const part of SCRIPTED) assert.ok(await page.isHidden(part), part);
+      await page.close();
+    });
+
+    test('without JavaScript the page shows only its words, and where the program can be had', async () => {
+      const off = await withoutScript[engine]();
+      try {
+        const still = await off.newPage();
+        await still.goto(server.url);
+        const words = (await still.innerText('main')).replace(/\s+/g, ' ');
+        assert.match(words, /needs JavaScript.*Turn JavaScript on.*text terminal.*Debian package ponder.*put up this site/);
+        assert.doesNotMatch(words, /make run/);
+        for (const part of SCRIPTED) assert.ok(await still.isHidden(part), part);
+        assert.ok(await still.isVisible('h1'));
+      } finally {
+        await off.close();
+      }
     });
 
     // The cursor blinks by a timer while the cursor moves, then stays lit:
@@ -428,7 +471,7 @@ describe('the page in chromium', () => {
     await page.close();
   });
 
-  test('the page tells a reader what it is: the frame, the panel, and no JavaScript', async () => {
+  test('the page tells a reader what it is: the frame and the panel', async () => {
     const page = await openPage(browser, server);
     await waitForText(page, '(Y/N) [N] ?');
     // A text box with the frame's name: a reader goes into its focus mode,
@@ -440,13 +483,5 @@ describe('the page in chromium', () => {
     for (const part of ['about', 'comments'])
       assert.equal(await page.getAttribute('#' + part, 'tabindex'), '-1', part);
     await page.close();
-    const off = await launch({ javaScriptEnabled: false });
-    try {
-      const still = await off.newPage();
-      await still.goto(server.url);
-      assert.match((await still.innerText('main')).replace(/\s+/g, ' '), /needs JavaScript.*make run.*Getting started/);
-    } finally {
-      await off.close();
-    }
   });
 });
