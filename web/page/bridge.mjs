@@ -56,10 +56,9 @@ export class PageBridge {
 
   // `address` is the page's URLSearchParams, `inbox` an Inbox (keys.mjs),
   // `listing` a ListingStore and `claim` a ListingClaim (listing.mjs),
-  // `views` the Views (views.mjs),
-  // `turns` the Turns; `controls` does what the page's buttons and
-  // message show: say(text), setCommands(numbers), offerReading(offered),
-  // showDocument(html), ended(text), restarted().
+  // `views` the Views (views.mjs), `turns` the Turns; `controls` does what
+  // the page's buttons and message show: say(text), setCommands(numbers),
+  // offerReading(offered), showDocument(html), ended(text), restarted().
   constructor({ address, inbox, listing, claim, views, controls, turns }) {
     this.#address = address;
     this.#inbox = inbox;
