@@ -8,8 +8,10 @@
 // (pinned in bench/web/package-lock.json) at a phone's and a desktop's size,
 // beside the earlier page's; page load to the greeting against a blank page
 // from the same server (at a desktop's size, and in the phone view at 390 x
-// 844); one reply in WebAssembly against the native build; and the main
-// thread's busy time while the program waits 10 s for a key. Besides its own
+// 844); one reply in WebAssembly against the native build; the main
+// thread's busy time while the program waits 10 s for a key; and the whole
+// browser's CPU time and wake-ups, over all its processes, while the page
+// waits from 12 s after the last key, against a blank page. Besides its own
 // output it prints one @bench line per figure.
 
 import { execFileSync } from 'node:child_process';
@@ -152,6 +154,122 @@ function scores(url, preset) {
   version: result.lighthouseVersion };
 }
 
+// A process's CPU time in clock ticks, and its threads' context switches,
+// voluntary (it slept: each a wake-up) and not; null once it has gone.
+function processUse(pid) {
+  try {
+    const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
+    const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+    let switches = 0;
+    for (const thread of readdirSync(`/proc/${pid}/task`)) {
+      let status;
+      try {
+        status = readFileSync(`/proc/${pid}/task/${thread}/status`, 'utf8');
+      } catch {
+        continue;
+      }
+      for (const match of status.matchAll(/^(?:non)?voluntary_ctxt_switches:\s*(\d+)/gm)) switches += Number(match[1]);
+    }
+    return { ticks: Number(fields[11]) + Number(fields[12]), switches, parent: Number(fields[1]) };
+  } catch {
+    return null;
+  }
+}
+// Every process below `roots` (and those), each with its use.
+function processTree(roots) {
+  const all = new Map();
+  for (const name of readdirSync('/proc').filter((entry) => /^\d+$/.test(entry))) {
+    const use = processUse(name);
+    if (use) all.set(Number(name), use);
+  }
+  const tree = new Map();
+  const below = new Set(roots);
+  // Parents come before their children in no fixed order: go round until none is added.
+  for (let grown = true; grown;) {
+    grown = false;
+    for (const [pid, use] of all) {
+      if (!tree.has(pid) && (below.has(pid) || below.has(use.parent))) {
+        tree.set(pid, use);
+        below.add(pid);
+        grown = true;
+      }
+    }
+  }
+  return tree;
+}
+const childrenOf = (pid) => [...processTree([pid]).entries()].filter(([, use]) => use.parent === pid)
+  .map(([child]) => child);
+const TICKS = Number(execFileSync('getconf', ['CLK_TCK'], { encoding: 'utf8' })) || 100;
+
+// What a page costs the machine while it waits: a browser of its own, the
+// page loaded and (for ponder) answered once, then, from 12 s after that
+// key, the CPU and the wake-ups of all the browser's processes over 20 s,
+// a blank page's and ponder's in turns, twice, after the browser has
+// settled; the quieter of the two rounds counts. The figure the page's main
+// thread gives misses the compositor and the GPU process, which an endless
+// animation keeps busy.
+async function idleCost() {
+  const AFTER_KEY = 12;
+  const SECONDS = 20;
+  const before = new Set(childrenOf(process.pid));
+  const sleeper = await launch({ serviceWorkers: 'block' });
+  const roots = childrenOf(process.pid).filter((pid) => !before.has(pid));
+  // The quieter round of each: what else the machine does only adds.
+  const total = { blank: { cpu: Infinity, wakes: Infinity }, ponder: { cpu: Infinity, wakes: Infinity } };
+  try {
+    // The browser's own work after its start (its first profile, its
+    // components) is done before the first round.
+    const first = await sleeper.newPage();
+    await first.goto(server.url + 'blank.html');
+    await first.waitForTimeout(AFTER_KEY * 1000);
+    await first.close();
+    for (let round = 0; round < 2; ++round) {
+      for (const what of ['blank', 'ponder']) {
+        const tab = await sleeper.newPage();
+        if (what === 'blank') {
+          await tab.goto(server.url + 'blank.html');
+          await tab.keyboard.press('n');
+        } else {
+          await tab.goto(server.url + '?seed=5&timebase=1');
+          await idle(tab);
+          await tab.keyboard.press('n');
+          await tab.keyboard.press('Enter');
+          await idle(tab);
+        }
+        await tab.waitForTimeout(AFTER_KEY * 1000);
+        const start = processTree(roots);
+        const startedAt = performance.now();
+        await new Promise((resolve) => setTimeout(resolve, SECONDS * 1000));
+        const end = processTree(roots);
+        const seconds = (performance.now() - startedAt) / 1000;
+        let ticks = 0;
+        let switches = 0;
+        for (const [pid, use] of end) {
+          ticks += use.ticks - (start.get(pid)?.ticks ?? 0);
+          switches += use.switches - (start.get(pid)?.switches ?? 0);
+        }
+        const cpu = ticks / TICKS / seconds * 100;
+        const wakes = switches / seconds;
+        console.log(`idle ${what} page, round ${round + 1}: ${cpu.toFixed(2)} % CPU, ${wakes.toFixed(0)} ` +
+          `wake-ups a second, ${end.size} processes`);
+        total[what].cpu = Math.min(total[what].cpu, cpu);
+        total[what].wakes = Math.min(total[what].wakes, wakes);
+        await tab.close();
+      }
+    }
+  } finally {
+    await sleeper.close();
+  }
+  const { blank, ponder } = total;
+  const met = ponder.cpu <= Math.max(1.5 * blank.cpu, blank.cpu + 0.4);
+  bench(`web browser CPU while the page waits (all processes, from ${AFTER_KEY} s after a key)`,
+    `${ponder.cpu.toFixed(2)} %`, `blank page, ${blank.cpu.toFixed(2)} %`,
+    blank.cpu > 0 ? (ponder.cpu / blank.cpu).toFixed(2) : '-', '<= 1.5x or +0.4 points', met ? 'met' : 'missed');
+  bench(`web browser wake-ups a second while the page waits (all processes, from ${AFTER_KEY} s after a key)`,
+    ponder.wakes.toFixed(0), `blank page, ${blank.wakes.toFixed(0)}`,
+    blank.wakes > 0 ? (ponder.wakes / blank.wakes).toFixed(2) : '-', '-', '-');
+}
+
 const server = await serve(folder);
 const beforeServer = before ? await serve(beforeFolder) : null;
 const browser = await launch({ serviceWorkers: 'block' });
@@ -284,14 +402,21 @@ try {
   }
   await page.goto(server.url + 'blank.html');
   const quiet = await mainThread(async () => {});
+  // From once the cursor has stopped blinking, 10 s after it last moved: the
+  // page at rest, as the whole browser's figure below measures it too.
   await page.goto(server.url + '?seed=5&timebase=1');
-  const waiting = await mainThread(() => idle(page));
+  const waiting = await mainThread(async () => {
+    await idle(page);
+    await page.waitForTimeout(12000);
+  });
   const own = Math.max(0, waiting.task - quiet.task);
   console.log(`main thread busy while waiting for a key: ${waiting.task.toFixed(3)} % ` +
     `(script ${waiting.script.toFixed(3)} %); blank page: ${quiet.task.toFixed(3)} %`);
-  bench(`web main thread busy while waiting ${WAIT_SECONDS} s for a key, beyond a blank page`,
+  bench(`web main thread busy while waiting ${WAIT_SECONDS} s for a key (from 12 s after a move), beyond a blank page`,
     `${own.toFixed(3)} %`, `blank page, ${quiet.task.toFixed(3)} % (page ${waiting.task.toFixed(3)} %)`,
     '-', '< 0.1 %', own < 0.1 ? 'met' : 'missed');
+
+  await idleCost();
 
   // One reply in WebAssembly against the same code built natively, in turns,
   // the best of each kept: a machine whose load changes between the two

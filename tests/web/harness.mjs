@@ -128,14 +128,15 @@ class BidiPage {
   async isHidden(selector) { return !(await this.isVisible(selector)); }
 }
 // A headless firefox-esr with a fresh profile, driven through WebDriver
-// BiDi; resolves to {engine, newPage, close}.
-export async function launchFirefox() {
+// BiDi, with the preferences `prefs` set; resolves to {engine, newPage, close}.
+export async function launchFirefox(prefs = {}) {
   const puppeteer = requireDriver('puppeteer-core');
   const browser = await puppeteer.launch({
     browser: 'firefox',
     executablePath: browserPath('firefox-esr', 'PONDER_FIREFOX'),
     headless: true,
     defaultViewport: { width: 1024, height: 720 },
+    extraPrefsFirefox: prefs,
   });
   return {
     engine: 'firefox',

@@ -43,9 +43,11 @@ export function nativeRun(last, lines, seed = 5) {
 
 // A new page of `browser` at `query`, noting every line the live region is
 // given (window.told), though the region keeps only the latest, and each of
-// its elements, a burst of lines, as it came (window.bursts).
-export async function openPage(browser, server, query = '?seed=5&timebase=1') {
+// its elements, a burst of lines, as it came (window.bursts); `setup`, when
+// given, runs in the page before its first script.
+export async function openPage(browser, server, query = '?seed=5&timebase=1', setup = null) {
   const page = await browser.newPage();
+  if (setup) await page.addInitScript(setup);
   page.on('pageerror', (error) => console.error('page error:', error));
   page.on('dialog', (dialog) => dialog.accept());
   // Watched from before the page's first script: the module may start telling

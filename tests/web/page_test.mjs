@@ -1,29 +1,47 @@
 // The web edition in headless chromium and firefox-esr: a whole conversation
 // read from the page's grid, the page against the native build on the same
 // seed and replies (screens, the lines told, the listing bytes), the stored
-// listing across a reload, a storage failure at "print on"; in chromium also
+// listing across a reload, a storage failure at "print on", two pages
+// sharing the listing, a script that never comes, no JavaScript at all, the
+// cursor's blink; in chromium also
 // a storage failure in a reply, "Talk again", the address's options, a long
 // paste, the buttons giving the keys back, and what a screen reader is given:
 // bursts, the About panel, names and roles; in both, the Why? panel.
 
 import assert from 'node:assert/strict';
-import { mkdirSync, readFileSync } from 'node:fs';
+import { copyFileSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
-import { gridRows, idle, launch, launchFirefox, serve } from './harness.mjs';
+import { gridRows, idle, launch, launchFirefox, serve, site } from './harness.mjs';
 import { LINES, WAIT, nativeRun, openPage, paste, refuseStorage, results, storedListing, waitForText }
   from './page_common.mjs';
 
 const ENGINES = (process.env.PONDER_ENGINES ?? 'chromium,firefox').split(',');
 const launchers = { chromium: () => launch(), firefox: () => launchFirefox() };
+const withoutScript = { chromium: () => launch({ javaScriptEnabled: false }),
+  firefox: () => launchFirefox({ 'javascript.enabled': false }) };
 
 let server;
+// The site without its script, as a host that lost it serves it.
+let lacking;
+let lackingFolder;
 before(async () => {
   mkdirSync(results, { recursive: true });
   server = await serve();
+  lackingFolder = mkdtempSync(path.join(tmpdir(), 'ponder-no-script-'));
+  for (const file of readdirSync(site).filter((name) => !name.startsWith('ponder.js')))
+    copyFileSync(path.join(site, file), path.join(lackingFolder, file));
+  lacking = await serve(lackingFolder);
 });
-after(() => server?.stop());
+after(async () => {
+  await server?.stop();
+  await lacking?.stop();
+  if (lackingFolder) rmSync(lackingFolder, { recursive: true, force: true });
+});
+// The parts of the page that need its script.
+const SCRIPTED = ['#frame', '#transcript', '.controls', '.note'];
 
 const pause = (milliseconds) => new Promise((resolve) => setTimeout(resolve, milliseconds));
 const screenText = async (page) => (await gridRows(page)).map((row) => row.trimEnd()).join('\n');
@@ -165,8 +183,8 @@ for (const engine of ENGINES) {
       await waitForText(page, '(Y/N) [N] ?');
       assert.deepEqual(await savedListing(browser, page), listing);
       await page.click('#clear-listing');
+      await page.waitForFunction(() => /cleared/.test(document.getElementById('message').textContent), null, WAIT);
       assert.equal((await storedListing(page)).length, 0);
-      assert.match(await page.innerText('#message'), /cleared/);
       await page.click('#save-listing');
       assert.match(await page.innerText('#message'), /empty/);
       await page.close();
@@ -198,6 +216,133 @@ for (const engine of ENGINES) {
       assert.notEqual(await own.evaluate(() => document.body.dataset.ended), 'yes');
       await own.close();
     });
+
+    test('a script that never comes is said, with the way to try again', async () => {
+      const page = await browser.newPage();
+      await page.goto(lacking.url + '?seed=5&timebase=1');
+      await page.waitForFunction(() => document.getElementById('message').textContent !== '', null, WAIT);
+      assert.match(await page.innerText('#message'),
+        /could not be started: its script \(ponder\.js\) did not come.*Reload the page to try again/);
+      for (const part of SCRIPTED) assert.ok(await page.isHidden(part), part);
+      await page.close();
+    });
+
+    test('without JavaScript the page shows only its words, and where the program can be had', async () => {
+      const off = await withoutScript[engine]();
+      try {
+        const still = await off.newPage();
+        await still.goto(server.url);
+        const words = (await still.innerText('main')).replace(/\s+/g, ' ');
+        assert.match(words, /needs JavaScript.*Turn JavaScript on.*text terminal.*Debian package ponder.*put up this site/);
+        assert.doesNotMatch(words, /make run/);
+        for (const part of SCRIPTED) assert.ok(await still.isHidden(part), part);
+        assert.ok(await still.isVisible('h1'));
+      } finally {
+        await off.close();
+      }
+    });
+
+    // The cursor blinks by a timer while the cursor moves, then stays lit:
+    // a page left waiting draws nothing.
+    test('the cursor blinks after it moves, then stays lit, with no animation running', async () => {
+      const page = await openPage(browser, server, '?seed=5&timebase=1', () => {
+        window.turns = 0;
+        document.addEventListener('DOMContentLoaded', () => new MutationObserver(() => {
+          window.turns += 1;
+        }).observe(document.getElementById('cursor'), { attributeFilter: ['class'] }));
+      });
+      await waitForText(page, '(Y/N) [N] ?');
+      await page.waitForFunction(() => document.body.dataset.blink === 'yes', null, WAIT);
+      assert.deepEqual(await page.evaluate(() => document.getAnimations().length), 0);
+      await page.waitForFunction(() => window.turns >= 2, null, WAIT);
+      // Some seconds without a key.
+      await page.waitForFunction(() => document.body.dataset.blink === '', null, WAIT);
+      const turns = await page.evaluate(() => window.turns);
+      const cursor = () => page.evaluate(() => {
+        const element = document.getElementById('cursor');
+        return [element.hidden, element.className, getComputedStyle(element).visibility];
+      });
+      assert.deepEqual(await cursor(), [false, 'cursor', 'visible']);
+      await pause(1500);
+      assert.equal(await page.evaluate(() => window.turns), turns, 'it stays as it is');
+      await page.keyboard.type('n');
+      await page.waitForFunction(() => document.body.dataset.blink === 'yes', null, WAIT);
+      await page.close();
+    });
+
+    // The pages of a site share one stored listing. While one page's
+    // conversation keeps it, another that asks for it gets the error
+    // question, as a second ponder on a locked listing file does; it is
+    // free again once that conversation ends or its page is closed. Where
+    // the browser has no locks, the pages ask one another over a channel.
+    const START = '\x18\x1b<\x1b@\x1bN\x09\r';
+    for (const [how, setup] of [['by the browser\'s locks', null],
+      ['over a channel, without locks', () => { delete Navigator.prototype.locks; }]]) {
+      test(`two pages never write into one listing at once (${how})`, async () => {
+        const first = await openPage(browser, server, '?seed=5&timebase=1', setup);
+        await waitForText(first, '(Y/N) [N] ?');
+        assert.equal(await first.evaluate(() => 'locks' in navigator), setup === null);
+        await first.evaluate(() => localStorage.clear());
+        const firstLines = ['y', 'nothing much', 'I feel sad', 'bye'];
+        await typeLine(first, firstLines[0]);
+        await waitForText(first, "And what's on your mind today?");
+        await idle(first);
+
+        const second = await openPage(browser, server, '?seed=9&timebase=1', setup);
+        await waitForText(second, '(Y/N) [N] ?');
+        await typeLine(second, 'y');
+        await waitForText(second, 'Would you like to return to DOS?');
+        assert.match(await second.innerText('#message'), /another ponder page is using the listing/);
+        await second.click('#clear-listing');
+        await second.waitForFunction(() =>
+          document.getElementById('message').textContent.includes('cleared once'), null, WAIT);
+        await idle(second);
+        await typeLine(second, 'n');
+        await waitForText(second, "And what's on your mind today?");
+        // Replies in turn on the two pages.
+        for (const [page, line] of [[first, firstLines[1]], [second, 'I feel rather sad today'],
+          [first, firstLines[2]], [second, 'nobody cares']]) {
+          await idle(page);
+          await typeLine(page, line);
+          await waitForText(page, line);
+        }
+        await idle(first);
+        await typeLine(first, firstLines[3]);
+        await first.waitForFunction(() => document.body.dataset.ended === 'yes', null, WAIT);
+        const firstLast = await gridRows(first);
+
+        // The first page's conversation has ended: the second has the listing.
+        await idle(second);
+        await typeLine(second, 'print on');
+        await idle(second);
+        await typeLine(second, 'we used to be close');
+        await waitForText(second, 'we used to be close');
+        await idle(second);
+        assert.ok(!(await screenText(second)).includes('DOS is returning an error'));
+        // Closed with its conversation under way, the page gives it up too.
+        await second.close();
+        const third = await openPage(browser, server, '?seed=11&timebase=1', setup);
+        await waitForText(third, '(Y/N) [N] ?');
+        await typeLine(third, 'y');
+        await waitForText(third, "And what's on your mind today?");
+        await idle(third);
+        assert.ok(!(await screenText(third)).includes('DOS is returning an error'));
+
+        // The first conversation's listing whole, as the native build writes
+        // it; then the second's from "print on", then the third's start.
+        const stored = await storedListing(third);
+        const native = nativeRun(firstLast, firstLines).listing;
+        assert.ok(stored.subarray(0, native.length).equals(native), JSON.stringify(stored.toString('latin1')));
+        const rest = stored.subarray(native.length).toString('latin1');
+        assert.ok(rest.startsWith(START), JSON.stringify(rest));
+        assert.ok(rest.includes('we used to be close'), JSON.stringify(rest));
+        for (const line of ['I feel rather sad today', 'nobody cares', ...firstLines.slice(1)])
+          assert.ok(!rest.includes(line), line);
+        assert.ok(rest.lastIndexOf(START) > rest.indexOf('we used to be close'), JSON.stringify(rest));
+        await first.close();
+        await third.close();
+      });
+    }
   });
 }
 
@@ -231,6 +376,18 @@ describe('the page in chromium', () => {
     // The second conversation takes the keys at once.
     await typeLine(page, 'n');
     await waitForText(page, "And what's on your mind today?");
+    await page.close();
+  });
+
+  test('a visitor who asks for less motion gets a steady cursor', async () => {
+    const page = await browser.newPage();
+    await page.emulateMedia({ reducedMotion: 'reduce' });
+    await page.goto(server.url + '?seed=5&timebase=1');
+    await waitForText(page, '(Y/N) [N] ?');
+    await idle(page);
+    await pause(1500);
+    assert.deepEqual(await page.evaluate(() => [document.body.dataset.blink ?? '',
+      document.getElementById('cursor').className, document.getAnimations().length]), ['', 'cursor', 0]);
     await page.close();
   });
 
@@ -346,7 +503,7 @@ describe('the page in chromium', () => {
     await page.close();
   });
 
-  test('the page tells a reader what it is: the frame, the panel, and no JavaScript', async () => {
+  test('the page tells a reader what it is: the frame and the panel', async () => {
     const page = await openPage(browser, server);
     await waitForText(page, '(Y/N) [N] ?');
     // A text box with the frame's name: a reader goes into its focus mode,
@@ -358,14 +515,6 @@ describe('the page in chromium', () => {
     for (const part of ['about', 'comments'])
       assert.equal(await page.getAttribute('#' + part, 'tabindex'), '-1', part);
     await page.close();
-    const off = await launch({ javaScriptEnabled: false });
-    try {
-      const still = await off.newPage();
-      await still.goto(server.url);
-      assert.match((await still.innerText('main')).replace(/\s+/g, ' '), /needs JavaScript.*make run.*Getting started/);
-    } finally {
-      await off.close();
-    }
   });
 });
 

@@ -49,22 +49,24 @@ export class PageBridge {
   #address;
   #inbox;
   #listing;
+  #claim;
   #views;
   #controls;
   #turns;
   #reasons;
 
   // `address` is the page's URLSearchParams, `inbox` an Inbox (keys.mjs),
-  // `listing` a ListingStore (listing.mjs), `views` the Views (views.mjs),
-  // `turns` the Turns; `controls` does what the page's buttons and
-  // message show: say(text), setCommands(numbers), offerReading(offered),
-  // showDocument(html), ended(text), restarted(); `reasons`, when given, keeps
-  // the trace's records (a Reasons, why.mjs).
-  constructor({ address, inbox, listing, views, controls, turns, reasons = null }) {
+  // `listing` a ListingStore and `claim` a ListingClaim (listing.mjs),
+  // `views` the Views (views.mjs), `turns` the Turns; `controls` does what
+  // the page's buttons and message show: say(text), setCommands(numbers),
+  // offerReading(offered), showDocument(html), ended(text), restarted();
+  // `reasons`, when given, keeps the trace's records (a Reasons, why.mjs).
+  constructor({ address, inbox, listing, claim, views, controls, turns, reasons = null }) {
     this.#reasons = reasons;
     this.#address = address;
     this.#inbox = inbox;
     this.#listing = listing;
+    this.#claim = claim;
     this.#views = views;
     this.#controls = controls;
     this.#turns = turns;
@@ -102,6 +104,10 @@ export class PageBridge {
   tell(line) {
     this.#views.tell(line);
     this.#reasons?.told(line);
+  }
+
+  claimListing() {
+    return this.#claim.claim();
   }
 
   appendListing(bytes) {
@@ -145,8 +151,10 @@ export class PageBridge {
     this.#turns.resumed();
   }
 
-  // The conversation has ended, `text` (if any) saying how.
+  // The conversation has ended, `text` (if any) saying how: the listing is
+  // free for other pages again.
   ended(text) {
+    this.#claim.release();
     this.#controls.ended(text);
   }
 

@@ -1,6 +1,7 @@
 // What runs in the page's head, inlined there at build time: the module's
-// download and compile start before anything else of the page has come, and
-// a reply sent before the page's script has run is kept for it.
+// download and compile start before anything else of the page has come, a
+// reply sent before the page's script has run is kept for it, and a script
+// that never comes is said.
 
 import { compileModule } from './module.mjs';
 
@@ -22,3 +23,18 @@ document.addEventListener('submit', (event) => {
   early.push(field.value);
   field.value = '';
 }, true);
+
+// The page's script (ponder.js) runs before DOMContentLoaded, deferred. Should
+// it not have come (the connection lost after the page came, a host that
+// lacks it) or not have run, its words for that never show: the page says it
+// here, in place of a screen and buttons that would do nothing, unless the
+// page's worker has said already why (web/sw.js).
+document.addEventListener('DOMContentLoaded', () => {
+  if (typeof window.createPonder === 'function') return;
+  for (const part of document.querySelectorAll('#frame, #transcript, .controls, .note')) part.hidden = true;
+  const message = document.getElementById('message');
+  if (message.textContent) return;
+  message.textContent = 'ponder could not be started: its script (ponder.js) ' +
+    'did not come, perhaps because the connection was lost. Reload the page to try again once ' +
+    'the connection is back.';
+});

@@ -5,7 +5,7 @@
 
 import { PageBridge, Turns, startModule } from './bridge.mjs';
 import { Inbox, KEY_LIMIT, isCharacter, isProgramKey } from './keys.mjs';
-import { ListingStore } from './listing.mjs';
+import { ListingClaim, ListingStore } from './listing.mjs';
 import { Views } from './views.mjs';
 import { Reasons, WhyPanel, reasonsUnderAnswer } from './why.mjs';
 
@@ -43,6 +43,8 @@ if (window.location.protocol === 'file:') {
   }, state, openAbout);
   const inbox = new Inbox(state);
   const listing = new ListingStore(() => window.localStorage);
+  const claim = new ListingClaim({ locks: navigator.locks,
+    openChannel: (name) => new BroadcastChannel(name) });
   let command = {};  // the module's command numbers, by name
 
   switchView.addEventListener('click', () => {
@@ -196,13 +198,22 @@ if (window.location.protocol === 'file:') {
   $('read-listing').addEventListener('click', () => {
     if (storedListing()) inbox.pushCommand(command.readListing);
   });
-  $('clear-listing').addEventListener('click', () => {
+  // Cleared only while no other page's conversation writes to it.
+  $('clear-listing').addEventListener('click', async () => {
     if (!window.confirm('Clear the stored listing? What it holds cannot be brought back.')) return;
+    const own = claim.held;
+    if (!own && !(await claim.claim())) {
+      say('Another ponder page is using the listing: it can be cleared once the conversation ' +
+        'there ends or that page is closed.');
+      return;
+    }
     try {
       listing.clear();
       say('The listing is cleared.');
     } catch (error) {
       say('The listing could not be cleared: ' + error.message);
+    } finally {
+      if (!own) claim.release();
     }
   });
   talkAgain.addEventListener('click', () => inbox.pushCommand(command.talkAgain));
@@ -241,7 +252,7 @@ if (window.location.protocol === 'file:') {
     },
   };
   const bridge = new PageBridge({
-    address: new URLSearchParams(window.location.search), inbox, listing, views, controls,
+    address: new URLSearchParams(window.location.search), inbox, listing, claim, views, controls,
     turns: new Turns(), reasons,
   });
 

@@ -2,6 +2,7 @@
 // and the transcript of its lines where the screen would be too small to
 // read. The visitor's choice of view, when made, is kept.
 
+import { Blink } from './cursor.mjs';
 import { SITE_WORDS, aroundSiteWords } from './text.mjs';
 
 export const ROWS = 25;
@@ -44,6 +45,7 @@ export class Views {
   #openAbout;
   #rows = [];
   #probe;
+  #blink;
   #cellRatio = 0.6;  // a cell's width in em, measured at the first frame
   // The screen is measured and fitted at the page's first frame, not while
   // the page starts: a forced layout then would come before the program's
@@ -64,6 +66,7 @@ export class Views {
     this.#parts = parts;
     this.#state = state;
     this.#openAbout = openAbout;
+    this.#blink = new Blink(window, parts.cursor, state);
     const document = window.document;
     for (let i = 0; i < ROWS; ++i) {
       const row = document.createElement('div');
@@ -159,6 +162,7 @@ export class Views {
     const place = cursorPlace(row, column);
     cursor.style.left = place.left;
     cursor.style.top = place.top;
+    this.#blink.restart(!hidden);
   }
 
   // Tells a line of the conversation: to screen readers, and in the transcript.

@@ -23,12 +23,24 @@ constexpr int kTalkAgain = 2;
 }  // namespace
 
 void WebPrinterPort::write(std::string_view bytes) {
+  if (!listing_.claimed) {
+    if (pageClaimListing() != 0) {
+      listing_.openFailure = "another ponder page is using the listing";
+      pageMessage(
+          "The listing could not be opened: another ponder page is using the listing. It is free "
+          "again once the conversation there ends or that page is closed; then type \"print on\".");
+      throw RuntimeError(kErrorCannotOpen, listing_.openFailure);
+    }
+    listing_.claimed = true;
+    listing_.openFailure.clear();
+  }
   if (pageAppendListing(bytes.data(), static_cast<int>(bytes.size())) != 0)
     throw RuntimeError(kErrorOutOfPaper, "the browser's storage is full or refused");
 }
 
 WebPlatform::WebPlatform(ListingRenderer renderListing)
-    : printer_(std::make_unique<WebPrinterPort>()), renderListing_(std::move(renderListing)) {
+    : printer_(std::make_unique<WebPrinterPort>(listing_)),
+      renderListing_(std::move(renderListing)) {
   pageDefineCommands(kReadListing, kTalkAgain);
   pageOfferReading(renderListing_ ? 1 : 0);
 }
@@ -106,7 +118,12 @@ double WebPlatform::now() {
 void WebPlatform::awaitTalkAgain(const std::string& message) {
   present(false);
   tell(narrator_.finish(screen_));
-  pageEnded(message.c_str());
+  std::string said = message;
+  if (!listing_.openFailure.empty())
+    said += std::string(said.empty() ? "" : "; ") +
+            "the listing could not be opened: " + listing_.openFailure;
+  pageEnded(said.c_str());
+  listing_ = {};
   talkAgain_ = false;
   for (;;) {
     serveCommands();

@@ -18,11 +18,24 @@
 
 namespace ponder {
 
+// What the stored listing has come to in this page's conversation.
+struct WebListing {
+  bool claimed = false;     // this page holds the stored listing until the conversation ends
+  std::string openFailure;  // why it could not be had, when it could not
+};
+
 // Printer bytes appended to the browser's storage line by line, kept across
-// reloads. Storage that is full or refused is a full disk (error 27).
+// reloads. Storage that is full or refused is a full disk (error 27). The
+// storage is one for all the site's pages: the first write claims it for
+// this page's conversation, and a claim that another page holds refuses the
+// listing as a file that another ponder has locked is refused (error 68).
 class WebPrinterPort : public PrinterPort {
  public:
+  explicit WebPrinterPort(WebListing& listing) : listing_(listing) {}
   void write(std::string_view bytes) override;
+
+ private:
+  WebListing& listing_;
 };
 
 class WebPlatform : public LocalClockPlatform {
@@ -38,8 +51,9 @@ class WebPlatform : public LocalClockPlatform {
   double now() override;
 
   // After the conversation: draws the last screen, tells its last lines, shows
-  // `message` (if any) and the "Talk again" button, and waits, serving "Read
-  // listing" meanwhile, until the button is pressed.
+  // `message` (if any) and why the listing could not be had, gives the
+  // listing up to other pages, shows the "Talk again" button and waits,
+  // serving "Read listing" meanwhile, until the button is pressed.
   void awaitTalkAgain(const std::string& message);
 
  protected:
@@ -56,6 +70,7 @@ class WebPlatform : public LocalClockPlatform {
   void tell(const std::vector<std::string>& lines);
 
   Screen screen_;
+  WebListing listing_;
   Printer printer_;
   ListingRenderer renderListing_;
   ScreenNarrator narrator_;

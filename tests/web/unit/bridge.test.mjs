@@ -19,7 +19,7 @@ describe('make_bridge', () => {
       assert.ok(header.includes(call.c + ';\n'), call.c);
       assert.ok(library.includes(`  ${parseDeclaration(call.c).name}: function(`), call.c);
     }
-    assert.deepEqual(waiting, ['pageYield', 'pageWait']);
+    assert.deepEqual(waiting, ['pageClaimListing', 'pageYield', 'pageWait']);
     assert.match(library, /pageWait: function\(milliseconds, forKeys\) \{\n {4}return Asyncify\.handleAsync\(\(\) => Module\.ponderPage\.wait\(/);
     assert.match(library, /pageTell: function\(line\) \{\n {4}Module\.ponderPage\.tell\(/);
     assert.match(library, /pageTakeCommand: function\(\) \{\n {4}return Module\.ponderPage\.takeCommand\(\);/);
