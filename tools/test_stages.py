@@ -149,8 +149,8 @@ def main(names):
                         for i, (c, w) in enumerate(zip(row, widths))).rstrip())
     for stage, test, reason in skips:
         print(f"skipped in {stage}: {test}: {reason}")
-    folders = [f for f in ("build", "build-asan", "build-posix", "build-libcxx", "build-package",
-                           "build-web", "build-logs") if os.path.isdir(os.path.join(ROOT, f))]
+    folders = sorted(f for f in os.listdir(ROOT)
+                     if re.fullmatch(r"build(-.+)?", f) and os.path.isdir(os.path.join(ROOT, f)))
     size = sum(folder_size(os.path.join(ROOT, f)) for f in folders)
     print(f"\nlogs in build-logs/; the build folders ({', '.join(folders)}) hold "
           f"{size // 1_000_000} MB: `make clean` removes them")
