@@ -13,14 +13,16 @@ set(PONDER_PART_selection selection)
 set(PONDER_PART_conversation conversation)
 set(PONDER_PART_listing listing)
 set(PONDER_PART_listing_pdf listing/pdf)
-# The hosts. The POSIX base holds what the screen host and the line host
+# The hosts. The C library's clocks, which the POSIX base and the browser
+# both read. The POSIX base holds what the screen host and the line host
 # share: signals, output, the listing and its spoolers, the locale's
-# characters, the clocks. Of it the browser takes the C library's clocks alone.
+# characters, the terminal's key strings.
+set(PONDER_PART_host_clock hosts/clock)
 set(PONDER_PART_host_posix hosts/posix)
 set(PONDER_PART_host_terminal hosts/terminal)
 set(PONDER_PART_host_plain hosts/plain)
 set(PONDER_PART_host_memory hosts/memory)
-set(PONDER_PART_host_web hosts/posix/local_clock.cpp hosts/web)
+set(PONDER_PART_host_web hosts/clock hosts/web)
 # Everything the program is made of, above its host.
 set(PONDER_PROGRAM_PARTS platform console analysis selection conversation)
 

@@ -11,6 +11,8 @@ namespace ponder {
 namespace {
 
 constexpr std::string_view kReader = "ponder-listing";
+// How a command to copy and run is set off from the lines about it.
+const std::string kCommandIndent = "    ";
 
 // The ponder-listing in `folder`, or "".
 std::string readerIn(const std::string& folder) {
@@ -69,10 +71,12 @@ std::vector<std::string> listingExitLines(const ListingReport& report, const std
   if (report.received) {
     if (report.command)
       lines.push_back("the listing went to the command '" + report.destination.substr(1) + "'");
-    else if (report.regularFile)
-      lines.push_back("the listing is in " + report.destination + " (read it with: " + reader +
-                      " " + pathArgument(report.destination) + ")");
-    else
+    else if (report.regularFile) {
+      // The command on a line of its own: with a long folder in it, one
+      // line would be wider than the 80 columns the conversation ran in.
+      lines.push_back("the listing is in " + report.destination + "; read it with:");
+      lines.push_back(kCommandIndent + reader + " " + pathArgument(report.destination));
+    } else
       lines.push_back("the listing went to " + report.destination);
   }
   if (!report.stopped.empty()) lines.push_back("the listing stopped: " + report.stopped);
@@ -89,7 +93,8 @@ std::string listingExitText(const ListingReport& report, const std::string& ownF
                                  ? listingReaderCommand(ownFolder)
                                  : "";
   std::string text;
-  for (const std::string& line : listingExitLines(report, reader)) text += "ponder: " + line + "\n";
+  for (const std::string& line : listingExitLines(report, reader))
+    text += (line.starts_with(kCommandIndent) ? line : "ponder: " + line) + "\n";
   return text;
 }
 

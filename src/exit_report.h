@@ -9,11 +9,13 @@
 
 namespace ponder {
 
-// The lines for standard error at the end of the run, each without "ponder: ".
+// The lines for standard error at the end of the run, each without "ponder: ";
+// a command to run stands alone on a line indented by four blanks.
 // `reader` is the shell command that reads a listing file.
 std::vector<std::string> listingExitLines(const ListingReport& report, const std::string& reader);
 
-// Those lines as one text, each as "ponder: ..." with its line end, with the
+// Those lines as one text, each as "ponder: ..." (a command as it is) with
+// its line end, with the
 // reader found by listingReaderCommand when a line names it.
 std::string listingExitText(const ListingReport& report, const std::string& ownFolder);
 

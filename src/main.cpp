@@ -10,7 +10,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "conversation/cycle.h"
 #include "conversation/options.h"
@@ -22,6 +21,7 @@
 #include "hosts/posix/standard_output.h"
 #include "hosts/posix/trace_file.h"
 #include "hosts/terminal/terminal_platform.h"
+#include "platform/named_arguments.h"
 #include "platform/program_notes.h"
 
 namespace {
@@ -92,12 +92,7 @@ Options parseOptions(int argc, char** argv) {
       {"version", no_argument, nullptr, 'V'},
       {nullptr, 0, nullptr, 0},
   };
-  // getopt_long names the program by argv[0] in its messages: use the name
-  // the user knows rather than the path it was started by.
-  std::string name = "ponder";
-  std::vector<char*> args(argv, argv + argc);
-  if (!args.empty()) args[0] = name.data();
-  args.push_back(nullptr);
+  ponder::NamedArguments args("ponder", argc, argv);
   Options options;
   int c = 0;
   while ((c = getopt_long(argc, args.data(), "hV", longOptions, nullptr)) != -1) {
@@ -117,12 +112,13 @@ Options parseOptions(int argc, char** argv) {
       case kSeed:
         options.calibration.seed = ponder::seedFromText(text);
         if (!options.calibration.seed)
-          usageError("--seed takes a whole number from 0 to 4294967295, not '" + text + "'");
+          usageError("--seed takes " + std::string(ponder::kSeedRule) + ", not '" + text + "'");
         break;
       case kTimeBase:
         options.calibration.timeBase = ponder::timeBaseFromText(text);
         if (!options.calibration.timeBase)
-          usageError("--time-base takes a number of at least 1, not '" + text + "'");
+          usageError("--time-base takes " + std::string(ponder::kTimeBaseRule) + ", not '" + text +
+                     "'");
         break;
       case kTrace:
         if (text.empty()) usageError("--trace needs a file");

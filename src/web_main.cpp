@@ -10,10 +10,7 @@
 #include "hosts/web/page_bridge.h"
 #include "hosts/web/web_platform.h"
 #include "hosts/web/web_trace_sink.h"
-
-#if PONDER_WEB_LISTING
 #include "listing/html_renderer.h"
-#endif
 
 namespace {
 
@@ -34,7 +31,7 @@ bool readAddress(ponder::CalibrationOptions& calibration) {
   if (addressOption("seed", text)) {
     calibration.seed = ponder::seedFromText(text);
     if (!calibration.seed) {
-      pageRefuse(("The address's seed must be a whole number from 0 to 4294967295, not '" +
+      pageRefuse(("The address's seed must be " + std::string(ponder::kSeedRule) + ", not '" +
                   ponder::shownValue(text) + "'.")
                      .c_str());
       return false;
@@ -43,8 +40,8 @@ bool readAddress(ponder::CalibrationOptions& calibration) {
   if (addressOption("timebase", text)) {
     calibration.timeBase = ponder::timeBaseFromText(text);
     if (!calibration.timeBase) {
-      pageRefuse(("The address's timebase must be a number of at least 1, not '" +
-                  ponder::shownValue(text) + "'.")
+      pageRefuse(("The address's timebase must be " + std::string(ponder::kTimeBaseRule) +
+                  ", not '" + ponder::shownValue(text) + "'.")
                      .c_str());
       return false;
     }
@@ -57,11 +54,8 @@ bool readAddress(ponder::CalibrationOptions& calibration) {
 int main() {
   ponder::CalibrationOptions calibration;
   if (!readAddress(calibration)) return 2;
-  ponder::WebPlatform::ListingRenderer renderer;
-#if PONDER_WEB_LISTING
-  renderer = [](std::string_view listing) { return ponder::listing::renderHtmlDocument(listing); };
-#endif
-  ponder::WebPlatform platform(std::move(renderer));
+  ponder::WebPlatform platform(
+      [](std::string_view listing) { return ponder::listing::renderHtmlDocument(listing); });
   // The reasons of every answer go to the page, for its Why? view.
   ponder::WebTraceSink reasons;
   for (;;) {

@@ -26,12 +26,12 @@ TEST(ListingExitLines, SayWhereTheListingWentAndWhatFailed) {
   };
   const Case cases[] = {
       {report("ponder-listing.prn", true),
-       {"the listing is in ponder-listing.prn (read it with: ponder-listing "
-        "ponder-listing.prn)"}},
+       {"the listing is in ponder-listing.prn; read it with:",
+        "    ponder-listing ponder-listing.prn"}},
       {report("my talk.prn", true),
-       {"the listing is in my talk.prn (read it with: ponder-listing 'my talk.prn')"}},
+       {"the listing is in my talk.prn; read it with:", "    ponder-listing 'my talk.prn'"}},
       {report("-talk.prn", true),
-       {"the listing is in -talk.prn (read it with: ponder-listing ./-talk.prn)"}},
+       {"the listing is in -talk.prn; read it with:", "    ponder-listing ./-talk.prn"}},
       {report("/dev/lp0", true), {"the listing went to /dev/lp0"}},
       {report("|lp -o raw", true,
               [](ListingReport& r) { r.stopped = "'lp -o raw' exited with status 1"; }),
@@ -54,8 +54,8 @@ TEST(ListingExitLines, NameTheReaderAsGiven) {
   report.destination = "talk.prn";
   report.regularFile = report.received = true;
   EXPECT_EQ(listingExitLines(report, "'my build/ponder-listing'"),
-            std::vector<std::string>{"the listing is in talk.prn (read it with: "
-                                     "'my build/ponder-listing' talk.prn)"});
+            (std::vector<std::string>{"the listing is in talk.prn; read it with:",
+                                      "    'my build/ponder-listing' talk.prn"}));
 }
 
 }  // namespace

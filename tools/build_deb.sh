@@ -20,6 +20,9 @@ else
   (cd "$src" && tar --exclude-vcs --exclude=./build --exclude='./build-*' \
     --exclude='./ponder_*.deb' -cf - .) | tar -xf - -C "$work/ponder"
 fi
-(cd "$work/ponder" && dpkg-buildpackage -b -us -uc -j"$jobs")
+# The tests are make test's: built without them, the package needs none of
+# the test tools debian/control marks <!nocheck>.
+(cd "$work/ponder" && DEB_BUILD_OPTIONS="nocheck${DEB_BUILD_OPTIONS:+ $DEB_BUILD_OPTIONS}" \
+  dpkg-buildpackage -b -us -uc -Pnocheck -j"$jobs")
 rm -f "$out"/ponder_*.deb
 cp "$work"/ponder_*.deb "$out"/

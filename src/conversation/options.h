@@ -9,10 +9,15 @@
 
 namespace ponder {
 
-// A seed: a whole number from 0 to 4294967295, digits only.
+// What a seed is, as the messages about a wrong one say it: digits only.
+inline constexpr std::string_view kSeedRule = "a whole number from 0 to 4294967295";
+// A seed by kSeedRule, or none.
 std::optional<std::uint32_t> seedFromText(const std::string& text);
 
-// A time base: a number of at least 1 that single precision can hold.
+// What a time base is, as the messages about a wrong one say it; it must
+// also be one that single precision can hold.
+inline constexpr std::string_view kTimeBaseRule = "a number of at least 1";
+// A time base by kTimeBaseRule, or none.
 std::optional<double> timeBaseFromText(const std::string& text);
 
 // `value`, text in UTF-8 as an option gave it, as a message about it shows

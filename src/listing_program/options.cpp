@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "listing_program/messages.h"
+#include "platform/named_arguments.h"
 #include "platform/program_notes.h"
 
 namespace ponder::listing {
@@ -66,12 +67,7 @@ Options parseOptions(int argc, char** argv) {
       {"version", no_argument, nullptr, 'V'},
       {nullptr, 0, nullptr, 0},
   };
-  // getopt_long names the program by argv[0] in its messages: use the name
-  // the user knows rather than the path it was started by.
-  std::string name = "ponder-listing";
-  std::vector<char*> args(argv, argv + argc);
-  if (!args.empty()) args[0] = name.data();
-  args.push_back(nullptr);
+  ponder::NamedArguments args("ponder-listing", argc, argv);
   Options options;
   bool formatGiven = false;
   bool outputGiven = false;
@@ -139,7 +135,7 @@ Options parseOptions(int argc, char** argv) {
     usageError("--pdf needs an output file: -o OUT");
   // The files as getopt_long has left them, after the options, in its own
   // copy of the arguments: argv itself keeps the order they were typed in.
-  for (int i = optind; i < argc; ++i) options.files.emplace_back(args[static_cast<std::size_t>(i)]);
+  for (int i = optind; i < argc; ++i) options.files.emplace_back(args[i]);
   if (options.files.empty()) options.files.push_back("-");
   return options;
 }

@@ -1,6 +1,6 @@
 #include "listing_program/terminal_bold.h"
 
-#include "platform/terminfo_padding.h"
+#include "hosts/posix/terminfo_padding.h"
 
 // After the standard headers: term.h defines many short macros.
 #include <curses.h>

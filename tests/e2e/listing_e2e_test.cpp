@@ -12,7 +12,7 @@
 #include <string>
 #include <thread>
 
-#include "full_fifo.h"
+#include "support/full_fifo.h"
 #include "pty_session.h"
 
 namespace {
@@ -30,6 +30,12 @@ class ListingEndToEnd : public ponder::e2e::ScratchTest {
   // it when the one on PATH is another version or there is none.
   static std::string readerBeside() {
     return (std::filesystem::canonical(PONDER_BINARY).parent_path() / "ponder-listing").string();
+  }
+
+  // What ponder says at the end of a run whose listing is in `listing`: the
+  // command that reads it stands alone on the next line.
+  static std::string listingIsIn(const std::string& listing, const std::string& command) {
+    return "ponder: the listing is in " + listing + "; read it with:\n    " + command + "\n";
   }
 
   // A ponder-listing on PATH that is another program: it says it is this
@@ -81,9 +87,7 @@ TEST_F(ListingEndToEnd, AfterTheTerminalIsRestoredItSaysWhereTheListingWentOrWha
     std::vector<std::string> options;
     std::string said;
   } cases[] = {
-      {{},
-       "ponder: the listing is in ponder-listing.prn (read it with: " + readerBeside() +
-           " ponder-listing.prn)\n"},
+      {{}, listingIsIn("ponder-listing.prn", readerBeside() + " ponder-listing.prn")},
       {{"--printer", "|cat > spooled"},
        "ponder: the listing went to the command 'cat > spooled'\n"},
       {{"--printer", "|true"}, "ponder: the listing stopped: 'true' exited with status 0\n"},
@@ -115,8 +119,7 @@ TEST_F(ListingEndToEnd, AfterTheTerminalIsRestoredItSaysWhereTheListingWentOrWha
     auto session = start({});
     EXPECT_EQ(shortConversation(*session), 0);
     EXPECT_EQ(readFile(errors),
-              "ponder: the listing is in ponder-listing.prn (read it with: "
-              "ponder-listing ponder-listing.prn)\n");
+              listingIsIn("ponder-listing.prn", "ponder-listing ponder-listing.prn"));
   }
   std::filesystem::remove(bin / "ponder-listing");
   otherReaderOnPath();
@@ -125,8 +128,8 @@ TEST_F(ListingEndToEnd, AfterTheTerminalIsRestoredItSaysWhereTheListingWentOrWha
     auto began = std::chrono::steady_clock::now();
     EXPECT_EQ(shortConversation(*session), 0);
     EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(5));
-    EXPECT_EQ(readFile(errors), "ponder: the listing is in ponder-listing.prn (read it with: " +
-                                    readerBeside() + " ponder-listing.prn)\n");
+    EXPECT_EQ(readFile(errors),
+              listingIsIn("ponder-listing.prn", readerBeside() + " ponder-listing.prn"));
     EXPECT_FALSE(std::filesystem::exists(dir / "reader-ran"));
   }
   std::filesystem::remove(dir / "ponder-listing.prn");
@@ -138,8 +141,7 @@ TEST_F(ListingEndToEnd, AfterTheTerminalIsRestoredItSaysWhereTheListingWentOrWha
     auto session =
         start({"--printer", listing}, std::filesystem::path(readerBeside()).parent_path());
     EXPECT_EQ(shortConversation(*session), 0);
-    EXPECT_EQ(readFile(errors), "ponder: the listing is in " + listing +
-                                    " (read it with: ./ponder-listing " + listing + ")\n");
+    EXPECT_EQ(readFile(errors), listingIsIn(listing, "./ponder-listing " + listing));
   }
   // Without a listing nothing is said.
   auto session = start({});
@@ -170,8 +172,8 @@ TEST_F(ListingEndToEnd, CtrlCEndsTheProgramAndTheSpoolerFinishesWithWhatItWasGiv
   kill(session->pid(), SIGTERM);
   EXPECT_EQ(session->waitExit(), 128 + SIGTERM);
   EXPECT_TRUE(session->settingsRestored());
-  EXPECT_EQ(readFile(errors), "ponder: the listing is in ponder-listing.prn (read it with: " +
-                                  readerBeside() + " ponder-listing.prn)\n");
+  EXPECT_EQ(readFile(errors),
+            listingIsIn("ponder-listing.prn", readerBeside() + " ponder-listing.prn"));
 }
 
 TEST_F(ListingEndToEnd, SpoolerCommandThatCannotRunIsAskedAbout) {

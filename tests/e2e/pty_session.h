@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "scratch_test.h"
+#include "support/scratch_test.h"
 #include "support/pty.h"
 #include "support/vterm_screen.h"
 

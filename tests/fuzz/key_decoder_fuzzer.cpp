@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/key_decoder.h"
+#include "hosts/posix/key_decoder.h"
 
 namespace {
 

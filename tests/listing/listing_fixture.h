@@ -15,7 +15,7 @@
 
 #include "listing/reader.h"
 #include "listing/text_renderer.h"
-#include "scratch_test.h"
+#include "support/scratch_test.h"
 #include "support/child_process.h"
 
 namespace ponder::listing {

@@ -41,8 +41,8 @@ TEST(Program, Options) {
   } cases[] = {
       {{"--help"}, 0, "usage: ponder-listing [--color[=WHEN]] [-o OUT] [FILE...]\n", ""},
       {{"-h"}, 0, "usage: ponder-listing", ""},
-      {{"--version"}, 0, "ponder-listing 1.0.0\n", ""},
-      {{"-V"}, 0, "ponder-listing 1.0.0\n", ""},
+      {{"--version"}, 0, "ponder-listing " PONDER_VERSION "\n", ""},
+      {{"-V"}, 0, "ponder-listing " PONDER_VERSION "\n", ""},
       {{"--frobnicate"}, 2, "", "ponder-listing: unrecognized option '--frobnicate'\n" + kTry},
       {{"-x"}, 2, "", "ponder-listing: invalid option -- 'x'\n" + kTry},
       {{"--paper=blue"},
@@ -317,7 +317,7 @@ TEST(Program, PdfReadsBackAsTheText) {
 
   // Named as the HTML page is, by the first conversation's date line.
   EXPECT_EQ(pdfInfo(pdf, "Title"), "ponder's listing, 12-22-2026 09:30 am");
-  EXPECT_EQ(pdfInfo(pdf, "Creator"), "ponder-listing 1.0.0");
+  EXPECT_EQ(pdfInfo(pdf, "Creator"), "ponder-listing " PONDER_VERSION);
 }
 
 // The grey levels of a page rendered by pdftoppm: width, height, pixels.

@@ -1,7 +1,7 @@
 #!/bin/sh
 # Checks the Debian package that `make package` built: its file name, its
 # control fields, that it holds every file the install rules install (the
-# manual pages and the README compressed, the licence as Debian's copyright
+# manual pages compressed, the licence as Debian's copyright
 # file), the changelog, owners and permissions as Debian wants them, that its
 # programs run with the shared C++ runtime, the manual pages by mandoc, and
 # that lintian finds nothing in it that is not explained.
@@ -41,12 +41,12 @@ trap 'rm -rf "$stage"' EXIT
 build=$(echo "$tree"/obj-*)
 [ -f "$build/CMakeCache.txt" ] || fail "no build folder in $tree"
 DESTDIR="$stage/installed" cmake --install "$build" --prefix /usr >/dev/null
-# What is installed, as the package keeps it: the manual pages and the README
-# compressed, the licence as the copyright file, and the changelog added.
+# What is installed, as the package keeps it: the manual pages compressed,
+# the licence as the copyright file, and the changelog added.
 dpkg-deb -x "$deb" "$stage/extracted"
 {
   (cd "$stage/installed" && find . ! -type d) |
-    sed 's,^\./usr/share/man/.*,&.gz,; s,^\./usr/share/doc/ponder/README\.md$,&.gz,
+    sed 's,^\./usr/share/man/.*,&.gz,
          s,^\./usr/share/doc/ponder/LICENSE$,./usr/share/doc/ponder/copyright,'
   echo ./usr/share/doc/ponder/changelog.gz
 } | sort >"$stage/installed.list"
@@ -115,6 +115,10 @@ done
 # Debian's own checker, every tag shown: anything it reports fails, down to
 # the pedantic; an override in debian/ponder.lintian-overrides gives the
 # reason for what is kept.
-lintian -EviIL +pedantic --fail-on error,warning,info,pedantic "$deb" ||
+# As root (a container, a CI runner) lintian warns of it; nothing here
+# needs its caution, since it only reads the package.
+allow_root=""
+[ "$(id -u)" != 0 ] || allow_root=--allow-root
+lintian $allow_root -EviIL +pedantic --fail-on error,warning,info,pedantic "$deb" ||
   fail "lintian finds faults in the package"
 echo "check_package: $(basename "$deb") holds $(wc -l <"$stage/packaged.list") files, as installed"

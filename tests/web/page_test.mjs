@@ -130,11 +130,11 @@ for (const engine of ENGINES) {
         JSON.stringify(listing.toString('latin1')) + '\n' + JSON.stringify(native.listing.toString('latin1')));
     });
 
-    test('"Read listing" opens the listing as a page of its own', { skip: engine !== 'chromium' }, async (t) => {
-      if (!(await page.isVisible('#read-listing'))) {
-        t.skip('this build has no HTML renderer for the listing (PONDER_WEB_LISTING is off)');
-        return;
-      }
+    // Only Chromium's driver (playwright-core) tells of a page that the page
+    // opens; puppeteer-core's WebDriver BiDi adaptor here has no such event.
+    const noOpenedPages = engine !== 'chromium' &&
+      'the Firefox driver here does not tell of a window the page opens';
+    test('"Read listing" opens the listing as a page of its own', { skip: noOpenedPages }, async () => {
       const [view] = await Promise.all([browser.context.waitForEvent('page', WAIT),
         page.click('#read-listing')]);
       await view.waitForLoadState();

@@ -17,7 +17,7 @@
 #include <string_view>
 
 #include "hosts/posix/posix_host.h"
-#include "platform/line_keys.h"
+#include "hosts/plain/line_keys.h"
 #include "platform/screen_narrator.h"
 
 namespace ponder {

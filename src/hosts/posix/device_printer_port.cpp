@@ -10,7 +10,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "hosts/posix/local_clock.h"
+#include "hosts/clock/local_clock.h"
 #include "platform/errors.h"
 
 namespace ponder {

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "hosts/posix/local_clock.h"
+#include "hosts/clock/local_clock.h"
 #include "hosts/posix/portable_calls.h"
 
 namespace ponder {

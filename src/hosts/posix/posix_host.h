@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "hosts/posix/device_printer_port.h"
-#include "hosts/posix/local_clock.h"
+#include "hosts/clock/local_clock.h"
 #include "hosts/posix/output_writer.h"
 #include "hosts/posix/signal_flags.h"
 #include "platform/screen.h"

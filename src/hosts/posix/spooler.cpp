@@ -14,7 +14,7 @@
 #include <cstring>
 #include <thread>
 
-#include "hosts/posix/local_clock.h"
+#include "hosts/clock/local_clock.h"
 #include "hosts/posix/portable_calls.h"
 #include "platform/errors.h"
 

@@ -13,7 +13,7 @@
 
 #include "hosts/posix/posix_host.h"
 #include "hosts/terminal/terminal_renderer.h"
-#include "platform/key_decoder.h"
+#include "hosts/posix/key_decoder.h"
 
 namespace ponder {
 

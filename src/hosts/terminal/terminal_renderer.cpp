@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "hosts/posix/locale_charset.h"
-#include "platform/terminfo_padding.h"
+#include "hosts/posix/terminfo_padding.h"
 
 namespace ponder {
 namespace {

@@ -6,11 +6,11 @@
 #include <cmath>
 #include <exception>
 
-#include "hosts/posix/local_clock.h"
+#include "hosts/clock/local_clock.h"
 #include "hosts/web/page_bridge.h"
 #include "platform/cp437.h"
 #include "platform/errors.h"
-#include "platform/web_keys.h"
+#include "hosts/web/web_keys.h"
 
 namespace ponder {
 namespace {

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "hosts/posix/local_clock.h"
+#include "hosts/clock/local_clock.h"
 #include "platform/screen_narrator.h"
 #include "platform/waiting_platform.h"
 

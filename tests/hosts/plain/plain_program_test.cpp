@@ -21,8 +21,8 @@
 #include <string>
 #include <vector>
 
-#include "full_fifo.h"
-#include "scratch_test.h"
+#include "support/full_fifo.h"
+#include "support/scratch_test.h"
 #include "support/child_process.h"
 
 namespace ponder {

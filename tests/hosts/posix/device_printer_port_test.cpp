@@ -20,7 +20,7 @@
 #include <thread>
 
 #include "platform/errors.h"
-#include "scratch_test.h"
+#include "support/scratch_test.h"
 
 namespace ponder {
 namespace {

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "scratch_test.h"
+#include "support/scratch_test.h"
 
 namespace ponder {
 namespace {

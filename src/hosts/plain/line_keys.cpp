@@ -1,4 +1,4 @@
-#include "platform/line_keys.h"
+#include "hosts/plain/line_keys.h"
 
 #include "platform/platform.h"
 

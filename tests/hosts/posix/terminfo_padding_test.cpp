@@ -1,4 +1,4 @@
-#include "platform/terminfo_padding.h"
+#include "hosts/posix/terminfo_padding.h"
 
 #include <gtest/gtest.h>
 

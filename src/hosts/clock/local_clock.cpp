@@ -1,4 +1,4 @@
-#include "hosts/posix/local_clock.h"
+#include "hosts/clock/local_clock.h"
 
 #include <algorithm>
 #include <chrono>

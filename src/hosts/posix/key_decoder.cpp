@@ -1,4 +1,4 @@
-#include "platform/key_decoder.h"
+#include "hosts/posix/key_decoder.h"
 
 #include <algorithm>
 

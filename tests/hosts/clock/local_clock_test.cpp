@@ -1,7 +1,7 @@
 // The C library's wall clock in the forms the closing notice shows, and the
 // waits' time-outs in the form the system takes them.
 
-#include "hosts/posix/local_clock.h"
+#include "hosts/clock/local_clock.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
