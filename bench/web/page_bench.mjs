@@ -3,10 +3,9 @@
 // and the module's size; a first visit on a phone over Lighthouse's Slow 4G
 // (latency, bandwidth and a 4x slower CPU emulated), its time to the
 // greeting against the floor the page's shape sets and its bytes over the
-// wire, beside the earlier page that carried the module in its script; a
-// visit the page's worker serves on the same phone; Lighthouse's scores
-// (pinned in bench/web/package-lock.json) at a phone's and a desktop's size,
-// beside the earlier page's; page load to the greeting against a blank page
+// wire; a visit the page's worker serves on the same phone; Lighthouse's
+// scores (pinned in bench/web/package-lock.json) at a phone's and a
+// desktop's size; page load to the greeting against a blank page
 // from the same server (at a desktop's size, and in the phone view at 390 x
 // 844); one reply in WebAssembly against the native build; the main
 // thread's busy time while the program waits 10 s for a key; and the whole
@@ -15,7 +14,7 @@
 // output it prints one @bench line per figure.
 
 import { execFileSync } from 'node:child_process';
-import { copyFileSync, existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync }
+import { copyFileSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync }
   from 'node:fs';
 import { gzipSync } from 'node:zlib';
 import { tmpdir } from 'node:os';
@@ -25,8 +24,6 @@ import { idle, launch, serve, site } from '../../tests/web/harness.mjs';
 
 const build = path.resolve(process.env.PONDER_BENCH_BUILD ?? 'build-web');
 const nativeBench = path.resolve(process.env.PONDER_NATIVE_BENCH ?? 'build/bench/reply_cost');
-// The page before its module became a file of its own (make web-bench builds it).
-const beforeSite = process.env.PONDER_BEFORE_SITE ? path.resolve(process.env.PONDER_BEFORE_SITE) : null;
 const lighthouse = process.env.PONDER_LIGHTHOUSE ? path.resolve(process.env.PONDER_LIGHTHOUSE) : null;
 const RUNS = Number(process.env.PONDER_BENCH_RUNS ?? 15);
 const PHONE = { viewport: { width: 390, height: 844 }, isMobile: true, hasTouch: true, deviceScaleFactor: 2 };
@@ -53,22 +50,6 @@ writeFileSync(path.join(folder, 'blank.html'), '<!doctype html><title>blank</tit
 writeFileSync(path.join(folder, 'reply_cost.html'), `<!doctype html><title>reply cost</title>
 <script src="reply_cost.js"></script>
 <script>createReplyCost({ print: (line) => { (window.printed ??= []).push(line); } });</script>`);
-// The earlier page, given compressed copies as this one has.
-const beforeFolder = path.join(folder, 'before');
-const before = beforeSite && existsSync(path.join(beforeSite, 'index.html'));
-if (before) {
-  mkdirSync(beforeFolder);
-  for (const file of readdirSync(beforeSite).filter((name) => !isCopy(name)))
-    copyFileSync(path.join(beforeSite, file), path.join(beforeFolder, file));
-  // As the build writes them (web/CMakeLists.txt).
-  for (const name of readdirSync(beforeFolder).filter((file) => !/\.png$/.test(file))) {
-    execFileSync('gzip', ['-9', '-n', '-k', '-f', path.join(beforeFolder, name)]);
-    execFileSync('brotli', ['-q', '11', '-f', '-o', path.join(beforeFolder, name + '.br'), path.join(beforeFolder, name)]);
-  }
-} else {
-  console.log('no earlier page (PONDER_BEFORE_SITE): its baselines are left out');
-}
-
 // Says on the page's console when the greeting is in the grid, read off
 // the page's own clock from the navigation's start.
 function watchGreeting() {
@@ -271,7 +252,6 @@ async function idleCost() {
 }
 
 const server = await serve(folder);
-const beforeServer = before ? await serve(beforeFolder) : null;
 const browser = await launch({ serviceWorkers: 'block' });
 const phone = await launch({ serviceWorkers: 'block', viewport: { width: 390, height: 844 },
   isMobile: true, hasTouch: true, deviceScaleFactor: 2 });
@@ -306,26 +286,12 @@ try {
   bench('web first visit to greeting (phone, Slow 4G, CPU 4x)', `${firstVisit.time.toFixed(0)} ms`,
     `floor of the page's shape, ${floor.toFixed(0)} ms`, (firstVisit.time / floor).toFixed(2), '<= 1.1x',
     firstVisit.time <= 1.1 * floor ? 'met' : 'missed');
-  let earlier = null;
-  if (before) {
-    earlier = await throttledVisits(beforeServer.url, false);
-    console.log(`the earlier page over Slow 4G: ${earlier.times.map((t) => t.toFixed(0)).join(' ')} ms; ` +
-      `requests ${JSON.stringify(earlier.requests)}`);
-  }
-  bench('web first visit, bytes over the wire (compressed)', kib(firstVisit.bytes),
-    earlier ? `the earlier page's, ${kib(earlier.bytes)}` : '-',
-    earlier ? (firstVisit.bytes / earlier.bytes).toFixed(2) : '-', '<= 135 KB',
-    firstVisit.bytes <= 135000 ? 'met' : 'missed');
-  if (earlier) {
-    console.log(`first visit: ${(earlier.time - firstVisit.time).toFixed(0)} ms sooner than the earlier page`);
-  }
+  bench('web first visit, bytes over the wire (compressed)', kib(firstVisit.bytes), '-', '-',
+    '<= 135 KB', firstVisit.bytes <= 135000 ? 'met' : 'missed');
   const warm = await throttledVisits(server.url, true);
-  const earlierWarm = before ? await throttledVisits(beforeServer.url, true) : null;
-  console.log(`visit from the worker: ${warm.times.map((t) => t.toFixed(0)).join(' ')} ms` +
-    (earlierWarm ? `; the earlier page: ${earlierWarm.times.map((t) => t.toFixed(0)).join(' ')} ms` : ''));
+  console.log(`visit from the worker: ${warm.times.map((t) => t.toFixed(0)).join(' ')} ms`);
   bench('web visit from the worker to greeting (phone, Slow 4G, CPU 4x)', `${warm.time.toFixed(0)} ms`,
-    earlierWarm ? `the earlier page's one script, ${earlierWarm.time.toFixed(0)} ms` : '-',
-    earlierWarm ? (warm.time / earlierWarm.time).toFixed(2) : '-', '-', '-');
+    `the first visit, ${firstVisit.time.toFixed(0)} ms`, (warm.time / firstVisit.time).toFixed(2), '-', '-');
 
   // Page load to the greeting in `view`, against a blank page's load, in
   // turns on one page. Both are read off the page's own clock from the
@@ -365,13 +331,11 @@ try {
   if (lighthouse) {
     for (const preset of ['mobile', 'desktop']) {
       const now = scores(server.url, preset);
-      const then = before ? scores(beforeServer.url, preset) : null;
-      console.log(`Lighthouse ${now.version} (${preset}): ${JSON.stringify(now)}` +
-        (then ? `; the earlier page: ${JSON.stringify(then)}` : ''));
-      bench(`web Lighthouse performance score (${preset})`, String(now.performance),
-        then ? `the earlier page's, ${then.performance}` : '-', '-', '>= 90', now.performance >= 90 ? 'met' : 'missed');
-      bench(`web Lighthouse layout shift (${preset})`, now.shift.toFixed(3), then ? `the earlier page's, ${then.shift.toFixed(3)}`
-        : '-', '-', '< 0.01', now.shift < 0.01 ? 'met' : 'missed');
+      console.log(`Lighthouse ${now.version} (${preset}): ${JSON.stringify(now)}`);
+      bench(`web Lighthouse performance score (${preset})`, String(now.performance), '-', '-', '>= 90',
+        now.performance >= 90 ? 'met' : 'missed');
+      bench(`web Lighthouse layout shift (${preset})`, now.shift.toFixed(3), '-', '-', '< 0.01',
+        now.shift < 0.01 ? 'met' : 'missed');
       bench(`web Lighthouse accessibility, best practices, SEO (${preset})`,
         `${now.accessibility}, ${now['best-practices']}, ${now.seo}`, '-', '-', '-', '-');
     }
@@ -442,6 +406,5 @@ try {
   await browser.close();
   await phone.close();
   await server.stop();
-  await beforeServer?.stop();
   rmSync(folder, { recursive: true, force: true });
 }
