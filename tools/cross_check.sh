@@ -148,7 +148,14 @@ write_programs() {
 # - ponder names the reader beside its own file, not beside the script.
 # - The test finds ponder among a shell's processes by its name, which is
 #   the emulator's here.
-emulated_out='^(ProgramFiles\.SignalLeavesNoPartialFile|ProgramFiles\.PdfWriterThatWillNotRunIsNamed|ListingEndToEnd\.AfterTheTerminalIsRestoredItSaysWhereTheListingWentOrWhatFailed|ListingEndToEnd\.CtrlCEndsTheProgramAndTheSpoolerFinishesWithWhatItWasGiven|JobControl\..*)$'
+# - The test preloads a shim into the program (LD_PRELOAD), which this
+#   machine's loader also reads for the shell and the emulator that start it,
+#   and refuses, with a message on standard error, as a library of another
+#   machine.
+emulated_out='^(ProgramFiles\.SignalLeavesNoPartialFile|ProgramFiles\.PdfWriterThatWillNotRunIsNamed|ListingEndToEnd\.AfterTheTerminalIsRestoredItSaysWhereTheListingWentOrWhatFailed|ListingEndToEnd\.CtrlCEndsTheProgramAndTheSpoolerFinishesWithWhatItWasGiven|JobControl\..*|ProgramFiles\.ClosedStandardStreams|PlainProgram\.ClosedOrFailingStandardStreamsAreSaid|PlainProgram\.ListingIsKeptUnlockedWhereTheFileSystemKeepsNoLocks)$'
+# On a machine of the other byte order, also: the test makes its 8-bit locale
+# with this machine's localedef, in this machine's byte order.
+other_order_out='^(TerminalControl\.LettersBeyondAsciiInAnEightBitLocale)$'
 
 status=0
 summary=""
@@ -169,7 +176,11 @@ for arch in "$@"; do
     { grep -E -B2 -A8 'error|Error' "$root/$arch/build.log" | head -n 60; exit 1; }
   built=$(date +%s)
   write_programs "$arch"
-  ctest --test-dir "$build" -j "$jobs" --output-on-failure -E "$emulated_out" \
+  left_out_here=$emulated_out
+  case $arch in
+    s390x | powerpc | ppc64 | mips | mips64 | sparc64) left_out_here="$emulated_out|$other_order_out" ;;
+  esac
+  ctest --test-dir "$build" -j "$jobs" --output-on-failure -E "$left_out_here" \
     >"$root/$arch/test.log" 2>&1 || status=1
   tested=$(date +%s)
   grep -E 'tests passed|\(Failed\)|\(Timeout\)|\*\*\*' "$root/$arch/test.log" || true
