@@ -35,10 +35,10 @@ PACKAGE_CHECK_PACKAGES := lintian mandoc
 CROSS_PACKAGES := g++-i686-linux-gnu g++-s390x-linux-gnu qemu-user
 WEB_PACKAGES  := emscripten node-acorn chromium firefox-esr python3 esbuild librsvg2-bin brotli \
                  cmd:npm
-# emscripten's optimizer finds Debian's Node modules (acorn) here. The system
-# libraries come prebuilt in Debian's read-only cache; WEB_OWN_CACHE=1 builds
-# them into the build tree instead (a few minutes on two cores, once).
-WEB_ENV := NODE_PATH=/usr/share/nodejs
+# The system libraries come prebuilt in Debian's read-only cache;
+# WEB_OWN_CACHE=1 builds them into the build tree instead (a few minutes on two
+# cores, once).
+WEB_ENV :=
 ifneq ($(WEB_OWN_CACHE),)
 WEB_ENV += EM_CACHE=$(abspath $(WEB_BUILD))/emcache EM_FROZEN_CACHE=
 endif
@@ -112,8 +112,8 @@ cross-check: cross-deps build
 
 # The web edition: $(WEB_BUILD)/site holds the page, ready for any static host.
 web: web-deps
-	$(WEB_ENV) emcmake cmake -S web -B $(WEB_BUILD) -DPONDER_WERROR=ON >/dev/null
-	$(WEB_ENV) cmake --build $(WEB_BUILD)
+	$(WEB_ENV) cmake --preset web >/dev/null
+	$(WEB_ENV) cmake --build --preset web
 	@cd $(WEB_BUILD)/site && files=$$(ls | grep -v -E '\.(gz|br)$$') && \
 	  echo "$(WEB_BUILD)/site: $$(cat $$files | wc -c) bytes, $$(for f in $$files; do gzip -9c $$f; done | wc -c) gzipped"
 
@@ -150,7 +150,7 @@ $(WEB_BUILD)/lighthouse/node_modules/.package-lock.json: bench/web/package.json 
 
 web-bench: web build $(WEB_BUILD)/driver/node_modules/.package-lock.json \
            $(WEB_BUILD)/lighthouse/node_modules/.package-lock.json
-	$(WEB_ENV) cmake --build $(WEB_BUILD) --target reply_cost
+	$(WEB_ENV) cmake --build --preset web --target reply_cost
 	cmake --build --preset native --target reply_cost
 	PONDER_SITE=$(WEB_BUILD)/site PONDER_DRIVER=$(WEB_BUILD)/driver PONDER_BENCH_BUILD=$(WEB_BUILD) \
 	  PONDER_LIGHTHOUSE=$(WEB_BUILD)/lighthouse/node_modules/.bin/lighthouse \
