@@ -66,7 +66,9 @@ run_orca() {
   settle 2
   speech-dispatcher --run-single -C "$XDG_CONFIG_HOME/speech-dispatcher" -t 0 >"$out/speechd.txt" 2>&1 &
   pids+=($!)
-  orca --replace --debug-file="$out/orca-debug.txt" >"$out/orca.txt" 2>&1 &
+  # Without --replace: that ends every Orca of the same user, on any display
+  # and bus; this session's own bus has none to replace.
+  orca --debug-file="$out/orca-debug.txt" >"$out/orca.txt" 2>&1 &
   pids+=($!)
   settle 6
   python3 -m http.server 0 --bind 127.0.0.1 --directory "$site" >"$work/http.txt" 2>&1 &

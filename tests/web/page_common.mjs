@@ -28,7 +28,8 @@ function clockOf(text) {
 }
 
 // The native run of `lines` on `seed`, its clock set to the minute the page's
-// last screen `last` shows: {waiting: [screen...], last, told: [line...],
+// last screen `last` shows: {waiting: [screen...], last, told: [line...] (the
+// lines a screen reader is told), transcript: [line...] (the replies too),
 // listing: Buffer}.
 export function nativeRun(last, lines, seed = 5) {
   const output = execFileSync(reference, ['--clock', clockOf(last.join('\n')), String(seed), ...lines],
@@ -37,13 +38,15 @@ export function nativeRun(last, lines, seed = 5) {
     waiting: output.filter((item) => item.waiting).map((item) => item.waiting),
     last: output.find((item) => item.last).last,
     told: output.find((item) => item.told).told,
+    transcript: output.find((item) => item.transcript).transcript,
     listing: Buffer.from(output.find((item) => item.listing !== undefined).listing, 'hex'),
   };
 }
 
 // A new page of `browser` at `query`, noting every line the live region is
-// given (window.told), though the region keeps only the latest, and each of
-// its elements, a burst of lines, as it came (window.bursts).
+// given (window.told), each of its elements, a burst of lines, as it came
+// (window.bursts), and the lines of any element that changed once in the
+// region (window.grown).
 export async function openPage(browser, server, query = '?seed=5&timebase=1') {
   const page = await browser.newPage();
   page.on('pageerror', (error) => console.error('page error:', error));
@@ -53,6 +56,7 @@ export async function openPage(browser, server, query = '?seed=5&timebase=1') {
   await page.addInitScript(() => {
     window.told = [];
     window.bursts = [];
+    window.grown = [];
     const noted = new Map();  // an element of the live region: its lines noted
     window.burstLines = (burst) => [...burst.childNodes]
       .filter((node) => node.nodeType === Node.TEXT_NODE).map((node) => node.data);
@@ -62,6 +66,7 @@ export async function openPage(browser, server, query = '?seed=5&timebase=1') {
       for (const burst of spoken.children) {
         if (!noted.has(burst)) window.bursts.push(burst);
         const lines = window.burstLines(burst);
+        if (noted.has(burst) && noted.get(burst) !== lines.length) window.grown.push(lines);
         window.told.push(...lines.slice(noted.get(burst) ?? 0));
         noted.set(burst, lines.length);
       }

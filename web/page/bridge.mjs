@@ -96,8 +96,12 @@ export class PageBridge {
     this.#views.draw(text, row, column, hidden);
   }
 
-  tell(line) {
-    this.#views.tell(line);
+  tell(line, typed) {
+    this.#views.tell(line, typed);
+  }
+
+  entry(text, waiting) {
+    this.#views.entry(text, waiting);
   }
 
   appendListing(bytes) {
