@@ -221,6 +221,11 @@ for (const engine of ENGINES) {
       assert.deepEqual(await page.evaluate(() => [...document.querySelector('#spoken > :last-child').childNodes]
         .slice(0, 4).map((node) => node.nodeName)), ['#text', 'BR', '#text', 'BR']);
       assert.deepEqual(await spokenNow(page), heard);
+      // The focus stays until a key comes, which moves it to Talk again: a
+      // reader's closing notice is not broken into.
+      assert.equal(await page.evaluate(() => document.activeElement.id), 'keys');
+      await page.keyboard.press('x');
+      await page.waitForFunction(() => document.activeElement.id === 'talk-again', null, WAIT);
       await page.close();
     });
 

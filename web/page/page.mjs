@@ -68,6 +68,12 @@ if (window.location.protocol === 'file:') {
     if (target !== replyField && target.closest && target.closest('button, a, input, select, dialog')) return;
     const key = event.key;
     if (!isProgramKey(key)) return;
+    if (state.ended === 'yes' && target === replyField) {
+      // Talk again has the keys once the conversation has ended.
+      event.preventDefault();
+      takeKeys();
+      return;
+    }
     if (state.view === 'transcript' && !views.refused) {
       // The transcript's line takes what is typed beside it.
       if (!isCharacter(key) && key !== 'Enter' && key !== 'Backspace') return;
@@ -217,12 +223,15 @@ if (window.location.protocol === 'file:') {
         message.append('The browser kept the listing from opening. ', link);
       }
     },
+    // The focus stays where it is until a key is typed: a reader would
+    // otherwise break into the closing notice, or read its end after the
+    // button, to say where the focus went.
     ended(text) {
       views.speak();
       state.ended = 'yes';
       if (text) say('ponder: ' + text);
       talkAgain.hidden = false;
-      talkAgain.focus();
+      if (document.activeElement === document.body) takeKeys();
     },
     restarted() {
       talkAgain.hidden = true;
