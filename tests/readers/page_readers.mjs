@@ -104,7 +104,8 @@ function press(keys) {
 }
 
 // Resolves once the speech log has not changed for `quiet` ms with its last
-// text spoken to its end, or for 10 s whatever it ends with.
+// text spoken to its end, or for 2 s longer than that text takes if it has
+// not ended (it was stopped).
 async function speechQuiet(quiet = 2500, limit = 180000) {
   const start = Date.now();
   let size = -1;
@@ -117,7 +118,9 @@ async function speechQuiet(quiet = 2500, limit = 180000) {
     } else {
       const last = text.trimEnd().split('\n').at(-1) ?? '';
       const finished = / done \d+$/.test(last) || last.startsWith('===');
-      if (Date.now() - since >= (finished ? quiet : 10000)) return;
+      const saying = / start \d+ (.*)$/.exec(last);
+      const takes = saying ? Math.max(1, saying[1].split(/\s+/).filter(Boolean).length) * 60000 / 175 : 0;
+      if (Date.now() - since >= (finished ? quiet : takes + 2000)) return;
     }
     await sleep(200);
   }
@@ -199,6 +202,7 @@ try {
     if (which === 'ponder') await programWaits(browser);
     await speechQuiet();
   }
+  await speechQuiet(8000);
   mark('end');
   const notes = await browser.evaluate(() => window.readerNotes);
   writeFileSync(notesFile, JSON.stringify(notes, null, 0));

@@ -128,7 +128,8 @@ def main():
             notes = [(at / 1000, what) for at, what in json.load(notes_file)]
         print(f'\n{engine}, {page}: Enter to the answer (s): in the page | the reader | in all')
         for position, (at, what) in enumerate(notes):
-            if what != 'key Enter':
+            # Enter in the reply field; not Enter on a button.
+            if what != 'key Enter keys':
                 continue
             burst = next(((t, w) for t, w in notes[position + 1:] if w.startswith('burst ')), None)
             if not burst:
