@@ -48,11 +48,12 @@ settle() { sleep "${1:-3}"; }
 
 # A session of its own for Orca: Xvfb on $READERS_DISPLAY (or a display of
 # 90 to 98), a bus, the accessibility bus, a speech-dispatcher whose one voice
-# is MODULE (log-generic.conf: each text a line of LOG; speak-generic.conf:
+# is MODULE_FILE (log-generic.conf: each text a line of LOG; speak-generic.conf:
 # each text taking the time its words need, logged with its start and end),
-# and Orca, its debug log (the braille lines among it) in orca-debug.txt.
-start_orca_session() {
-  local module=$1 log=$2
+# and Orca, its debug log (the braille lines among it) in DEBUG_LOG.
+start_orca_session() {  # MODULE_FILE LOG DEBUG_LOG
+  local module=$1 log=$2 debug=$3
+  session_from=${#pids[@]}
   export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/run
   mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME/speech-dispatcher/modules"
   chmod 700 "$XDG_RUNTIME_DIR"
@@ -75,16 +76,26 @@ start_orca_session() {
   pids+=($!)
   # Without --replace: that ends every Orca of the same user, on any display
   # and bus; this session's own bus has none to replace.
-  orca --debug-file="$out/orca-debug.txt" >"$out/orca.txt" 2>&1 &
+  orca --debug-file="$out/$debug" >"$out/orca.txt" 2>&1 &
   pids+=($!)
   settle 6
+}
+
+# Ends the session's processes, all of them started here, and its bus.
+end_orca_session() {
+  local pid
+  for pid in "${pids[@]:$session_from}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${pids[@]:$session_from}"; do wait "$pid" 2>/dev/null || true; done
+  pids=("${pids[@]:0:$session_from}")
+  if [ -n "${DBUS_SESSION_BUS_PID:-}" ]; then kill "$DBUS_SESSION_BUS_PID" 2>/dev/null || true; fi
+  unset DBUS_SESSION_BUS_PID
 }
 
 # Orca reading the page in chromium under Xvfb at timebase=1, keys typed by xdotool.
 run_orca() {
   local log=$out/orca-speech.txt
   : > "$log"
-  start_orca_session log-generic.conf "$log"
+  start_orca_session log-generic.conf "$log" orca-debug.txt
   python3 -m http.server 0 --bind 127.0.0.1 --directory "$site" >"$work/http.txt" 2>&1 &
   pids+=($!)
   local port=""
@@ -139,17 +150,19 @@ run_orca() {
   mark "$log" "end"
   grep -a 'SPEECH OUTPUT' "$out/orca-debug.txt" > "$out/orca-speech-debug.txt" || true
   echo "orca: $(grep -vc '^===' "$log") lines spoken, in $log (and orca-speech-debug.txt)"
+  end_orca_session
 }
 
 # Orca reading the page at its normal pace, in chromium and in firefox, and
 # a plain echo page in each for comparison (page_readers.mjs types the keys),
 # each text taking the time its words need: orca-page-speech.txt holds the
 # speech, orca-page-*.json what the pages noted, orca-page-report.txt what
-# page_report.py makes of them with the braille lines of orca-debug.txt.
+# page_report.py makes of them with the braille lines of orca-page-debug.txt.
+# READERS_ENGINES and READERS_PAGES name fewer browsers or pages.
 run_orca_page() {
   local log=$out/orca-page-speech.txt
   : > "$log"
-  start_orca_session speak-generic.conf "$log"
+  start_orca_session speak-generic.conf "$log" orca-page-debug.txt
   local engine page
   for engine in ${READERS_ENGINES:-chromium firefox}; do
     for page in ${READERS_PAGES:-ponder echo}; do
@@ -159,7 +172,8 @@ run_orca_page() {
       settle 2
     done
   done
-  python3 "$here/page_report.py" "$log" "$out/orca-debug.txt" "$out" > "$out/orca-page-report.txt"
+  end_orca_session
+  python3 "$here/page_report.py" "$log" "$out/orca-page-debug.txt" "$out" > "$out/orca-page-report.txt"
   echo "orca-page: what was heard and shown is in $out/orca-page-report.txt"
 }
 

@@ -269,7 +269,7 @@ if (window.location.protocol === 'file:') {
   // The About panel takes the focus itself (or the part a link is about): a
   // reader then reads it from its start. Its title or Close button got none
   // of Orca's speech, the focus coming from a button that the panel had just
-  // put out of the reader's view. The live region is emptied while it is
+  // put out of the reader's view. The log region is no live one while it is
   // open, or a reader would speak every line kept there again once the page
   // comes back into its view.
   function openAbout(part = null) {

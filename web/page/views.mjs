@@ -62,8 +62,9 @@ export class Views {
   refused = false;  // the address was refused: neither view is shown
 
   // `parts` holds the page's elements: screen, grid, cursor, frame, field (the
-  // reply field), transcript, lines, spoken (the log region). `state` is the body's dataset,
-  // where data-view tells the view; `openAbout(part)` opens the About panel.
+  // reply field), transcript, lines, spoken (the log region). `state` is the
+  // body's dataset, where data-view tells the view; `openAbout(part)` opens
+  // the About panel.
   constructor(window, parts, state, openAbout) {
     this.#window = window;
     this.#parts = parts;
