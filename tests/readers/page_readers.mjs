@@ -25,7 +25,7 @@ const mark = (what) => appendFileSync(speechLog, `=== ${(Date.now() / 1000).toFi
 // The echo page: a labelled field whose Enter puts the reply, made a
 // question, into a log region at once.
 const ECHO = `<!doctype html><html lang="en"><head><meta charset="utf-8"><title>Echo</title></head>
-<body><main><h1>Echo</h1><div id="spoken" role="log" aria-live="polite" aria-label="Conversation"></div>
+<body><main><h1>Echo</h1><div id="spoken" role="log" aria-live="polite"></div>
 <input id="keys" type="text" aria-label="Your reply" autocomplete="off"></main>
 <script>
 const keys = document.getElementById('keys');
