@@ -87,7 +87,7 @@ std::string readReply(Platform& platform, PacingState& pacing) {
     }
     screen.moveCursor(entryRow, kEntryColumn);
     screen.hideCursor();
-    screen.printText(reply + "_");
+    screen.printText(reply + kReplyEntryMark);
     screen.endLine();
     screen.moveCursor(entryRow, markColumn(reply));
     screen.hideCursor();

@@ -11,6 +11,8 @@ namespace ponder {
 // over it.
 inline constexpr int kReplyEntryColumn = 3;
 inline constexpr std::string_view kReplyMark = "-";
+// The mark drawn right after the reply as it is typed, under the cursor.
+inline constexpr char kReplyEntryMark = '_';
 
 // The prompt's row as it stands before a key is typed: blanks up to the mark.
 inline std::string replyPromptRow() {

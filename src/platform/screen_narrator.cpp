@@ -30,17 +30,21 @@ std::string beforeCursor(const Screen& screen) {
 
 }  // namespace
 
-void ScreenNarrator::say(std::vector<std::string>& lines, int row, const std::string& text) {
+void ScreenNarrator::say(std::vector<ToldLine>& lines, int row, const std::string& text,
+                         bool atPrompt) {
   std::string& told = told_[static_cast<std::size_t>(row)];
   if (text == told) return;
   bool continues = !told.empty() && text.compare(0, told.size(), told) == 0;
   std::string news = trimmed(continues ? text.substr(told.size()) : text);
   // The reply prompt's lone mark is no line of the conversation.
-  if (!news.empty() && news != kReplyMark) lines.push_back(std::move(news));
+  // What the user typed at the prompt stands there as it was typed; text
+  // that a cleared screen put on the prompt's row does not.
+  bool typed = atPrompt && news == trimmed(typedAtPrompt_);
+  if (!news.empty() && news != kReplyMark) lines.push_back({std::move(news), typed});
   told = text;
 }
 
-std::vector<std::string> ScreenNarrator::look(const Screen& screen, bool waitingForKey) {
+std::vector<ToldLine> ScreenNarrator::look(const Screen& screen, bool waitingForKey) {
   std::array<std::string, kRows + 1> now{};
   for (int row = 1; row <= kRows; ++row)
     now[static_cast<std::size_t>(row)] = screen.rowTrimmed(row);
@@ -71,26 +75,41 @@ std::vector<std::string> ScreenNarrator::look(const Screen& screen, bool waiting
   for (int row = 1; row <= kRows; ++row)
     if (now[static_cast<std::size_t>(row)].empty()) told_[static_cast<std::size_t>(row)].clear();
 
-  std::vector<std::string> lines;
+  std::vector<ToldLine> lines;
   int cursor = screen.cursorRow();
+  // What is new on the row of the last key wait is what the user typed there.
   for (int row = 1; row < cursor && row <= kRows; ++row)
-    say(lines, row, now[static_cast<std::size_t>(row)]);
+    say(lines, row, now[static_cast<std::size_t>(row)], row == promptRow_);
   if (waitingForKey && cursor <= kRows && promptRow_ != cursor) {
     promptRow_ = cursor;
-    std::string before =
-        screen.rowText(cursor).substr(0, static_cast<std::size_t>(screen.cursorColumn() - 1));
+    entryColumn_ = screen.cursorColumn();
+    typedAtPrompt_.clear();
+    std::string before = beforeCursor(screen);
     before.erase(before.find_last_not_of(' ') + 1);
     // A question waiting for its answer; not a reply typed so far.
-    if (trimmed(before).size() > 1 && before.back() == '?') say(lines, cursor, before);
+    questionPrompt_ = trimmed(before).size() > 1 && before.back() == '?';
+    if (questionPrompt_) say(lines, cursor, before, false);
+  }
+  entry_.clear();
+  if (waitingForKey && cursor <= kRows && cursor == promptRow_) {
+    // The answer runs from the prompt to the cursor; the reply from the
+    // editor's column to its mark, under the cursor once a key has come.
+    std::string before = beforeCursor(screen);
+    auto start = static_cast<std::size_t>(questionPrompt_ ? entryColumn_ : kReplyEntryColumn) - 1;
+    std::string row = screen.rowText(cursor);
+    auto at = static_cast<std::size_t>(screen.cursorColumn() - 1);
+    bool editing = questionPrompt_ || (at < row.size() && row[at] == kReplyEntryMark);
+    if (editing && before.size() > start) entry_ = before.substr(start);
+    typedAtPrompt_ = entry_;
   }
   seen_ = std::move(now);
   return lines;
 }
 
-std::vector<std::string> ScreenNarrator::finish(const Screen& screen) {
-  std::vector<std::string> lines = look(screen, false);
+std::vector<ToldLine> ScreenNarrator::finish(const Screen& screen) {
+  std::vector<ToldLine> lines = look(screen, false);
   int cursor = screen.cursorRow();
-  if (cursor <= kRows) say(lines, cursor, seen_[static_cast<std::size_t>(cursor)]);
+  if (cursor <= kRows) say(lines, cursor, seen_[static_cast<std::size_t>(cursor)], false);
   return lines;
 }
 

@@ -17,16 +17,29 @@
 
 namespace ponder {
 
+// A line told, and whether the user typed it (a reply, or the answer to a
+// question): a screen reader has heard that already, as it was typed.
+struct ToldLine {
+  std::string text;
+  bool typed = false;
+  bool operator==(const ToldLine&) const = default;
+};
+
 class ScreenNarrator {
  public:
   // The lines that have come since the last look, top to bottom, without the
   // blanks that lead and trail them. `waitingForKey`: the program now waits for
   // a key, so the first time it does so on a row, the text before the cursor
   // there (a question's prompt) is told as well.
-  std::vector<std::string> look(const Screen& screen, bool waitingForKey);
+  std::vector<ToldLine> look(const Screen& screen, bool waitingForKey);
 
   // At the end: what look() tells, and the cursor's own row as well.
-  std::vector<std::string> finish(const Screen& screen);
+  std::vector<ToldLine> finish(const Screen& screen);
+
+  // What the user has typed so far at the prompt the last look() waited at:
+  // the reply in the editor, or the answer after a question; empty when that
+  // look did not wait for a key. The cursor stands at its end.
+  const std::string& entry() const { return entry_; }
 
   // The transcript since the last call, in code page 437: each line once, when
   // it is complete, as the screen has it (leading blanks kept, trailing ones
@@ -45,7 +58,8 @@ class ScreenNarrator {
   std::string finishTranscript(const Screen& screen, bool echoAnswers);
 
  private:
-  void say(std::vector<std::string>& lines, int row, const std::string& text);
+  // Tells what is new of `row`, now `text`; `atPrompt`: the row of the last key wait.
+  void say(std::vector<ToldLine>& lines, int row, const std::string& text, bool atPrompt);
   // Adds one complete line of text to `out`, after the blank line held back.
   void writeLine(std::string& out, const std::string& text);
   // The row whose prompt waits for a key, 0 when none: the cursor's own, or
@@ -55,7 +69,11 @@ class ScreenNarrator {
   static constexpr int kRows = Screen::kScrollRows;
   std::array<std::string, kRows + 1> seen_{};  // each row's text at the last look (1-based)
   std::array<std::string, kRows + 1> told_{};  // how much of each row has been told
-  int promptRow_ = 0;  // the row of the last key wait, 0 when none is on screen
+  int promptRow_ = 0;            // the row of the last key wait, 0 when none is on screen
+  int entryColumn_ = 0;          // where what is typed at that prompt begins
+  bool questionPrompt_ = false;  // that prompt is a question's, not the reply editor's
+  std::string entry_;
+  std::string typedAtPrompt_;  // the entry at the last key wait on that row
 
   // The transcript's own state. What it has written of each row (1-based;
   // empty when the row was passed blank, none when nothing of it yet).

@@ -1,11 +1,12 @@
 #!/bin/bash
 # What real screen readers say of ponder, for a person to run and read (not
 # part of make test): each reader's speech goes to a log instead of sound.
-#   tests/readers/run_readers.sh [orca] [emacspeak] [yasr]   (all three if none named)
+#   tests/readers/run_readers.sh [orca] [orca-page] [emacspeak] [yasr]   (all if none named)
 # As root it installs the readers from Debian first. The page must be built
 # (make web), and ponder too (make build). The logs land in $READERS_OUT
-# (build/readers): orca-speech.txt, emacspeak-speech.txt, yasr-speech.txt,
-# each step of a run marked by a line "=== what was done".
+# (build/readers): orca-speech.txt, orca-page-report.txt, emacspeak-speech.txt,
+# yasr-speech.txt, each step of a run marked by a line "=== what was done".
+# orca-page runs the page at its normal pace (a few minutes a browser).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -13,7 +14,7 @@ out=${READERS_OUT:-$root/build/readers}
 site=${PONDER_SITE:-$root/build-web/site}
 ponder=${PONDER:-$root/build/ponder}
 readers=("$@")
-[ ${#readers[@]} -gt 0 ] || readers=(orca emacspeak yasr)
+[ ${#readers[@]} -gt 0 ] || readers=(orca orca-page emacspeak yasr)
 mkdir -p "$out"
 work=$(mktemp -d)
 pids=()
@@ -28,7 +29,7 @@ cleanup() {
 trap cleanup EXIT
 
 if [ "$(id -u)" = 0 ]; then
-  need=(xvfb xdotool dbus-x11 at-spi2-core orca speech-dispatcher emacspeak emacs-nox yasr tmux chromium)
+  need=(xvfb xdotool dbus-x11 at-spi2-core orca speech-dispatcher emacspeak emacs-nox yasr tmux chromium firefox-esr)
   missing=""
   for p in "${need[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing="$missing $p"
@@ -45,30 +46,56 @@ tm() { tmux -L "ponder-readers-$$" "$@"; }
 mark() { printf '=== %s\n' "$2" >> "$1"; }
 settle() { sleep "${1:-3}"; }
 
-# Orca reading the page in chromium under Xvfb, keys typed by xdotool.
-run_orca() {
-  local log=$out/orca-speech.txt
-  : > "$log"
+# A session of its own for Orca: Xvfb on $READERS_DISPLAY (or a display of
+# 90 to 98), a bus, the accessibility bus, a speech-dispatcher whose one voice
+# is MODULE_FILE (log-generic.conf: each text a line of LOG; speak-generic.conf:
+# each text taking the time its words need, logged with its start and end),
+# and Orca, its debug log (the braille lines among it) in DEBUG_LOG.
+start_orca_session() {  # MODULE_FILE LOG DEBUG_LOG
+  local module=$1 log=$2 debug=$3
+  session_from=${#pids[@]}
   export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/run
   mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME/speech-dispatcher/modules"
   chmod 700 "$XDG_RUNTIME_DIR"
-  cp "$here/speechd.conf" "$XDG_CONFIG_HOME/speech-dispatcher/"
-  sed "s|@LOG@|$log|" "$here/log-generic.conf" > "$XDG_CONFIG_HOME/speech-dispatcher/modules/log-generic.conf"
-  local display=:$((90 + RANDOM % 9))
+  # Sound goes nowhere: the voice makes none, and there may be no device.
+  echo "default_driver=null" > "$HOME/.libao"
+  sed "s|@MODULE@|$module|" "$here/speechd.conf" > "$XDG_CONFIG_HOME/speech-dispatcher/speechd.conf"
+  sed -e "s|@LOG@|$log|" -e "s|@SPEAK@|$here/speak_log.sh|" "$here/$module" \
+    > "$XDG_CONFIG_HOME/speech-dispatcher/modules/$module"
+  local display=${READERS_DISPLAY:-:$((90 + RANDOM % 9))}
   Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$out/xvfb.txt" 2>&1 &
   pids+=($!)
   export DISPLAY=$display
   settle 2
   eval "$(dbus-launch --sh-syntax)"
-  export GTK_MODULES=gail:atk-bridge ACCESSIBILITY_ENABLED=1 QT_ACCESSIBILITY=1
+  export GTK_MODULES=gail:atk-bridge ACCESSIBILITY_ENABLED=1 QT_ACCESSIBILITY=1 GNOME_ACCESSIBILITY=1
   /usr/libexec/at-spi-bus-launcher --launch-immediately >"$out/at-spi.txt" 2>&1 &
   pids+=($!)
   settle 2
-  speech-dispatcher --run-single -C "$XDG_CONFIG_HOME/speech-dispatcher" -t 0 >"$out/speechd.txt" 2>&1 &
+  speech-dispatcher --run-single -C "$XDG_CONFIG_HOME/speech-dispatcher" -t 0 >"$out/speechd.txt" 2>&1 </dev/null &
   pids+=($!)
-  orca --replace --debug-file="$out/orca-debug.txt" >"$out/orca.txt" 2>&1 &
+  # Without --replace: that ends every Orca of the same user, on any display
+  # and bus; this session's own bus has none to replace.
+  orca --debug-file="$out/$debug" >"$out/orca.txt" 2>&1 &
   pids+=($!)
   settle 6
+}
+
+# Ends the session's processes, all of them started here, and its bus.
+end_orca_session() {
+  local pid
+  for pid in "${pids[@]:$session_from}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${pids[@]:$session_from}"; do wait "$pid" 2>/dev/null || true; done
+  pids=("${pids[@]:0:$session_from}")
+  if [ -n "${DBUS_SESSION_BUS_PID:-}" ]; then kill "$DBUS_SESSION_BUS_PID" 2>/dev/null || true; fi
+  unset DBUS_SESSION_BUS_PID
+}
+
+# Orca reading the page in chromium under Xvfb at timebase=1, keys typed by xdotool.
+run_orca() {
+  local log=$out/orca-speech.txt
+  : > "$log"
+  start_orca_session log-generic.conf "$log" orca-debug.txt
   python3 -m http.server 0 --bind 127.0.0.1 --directory "$site" >"$work/http.txt" 2>&1 &
   pids+=($!)
   local port=""
@@ -123,6 +150,31 @@ run_orca() {
   mark "$log" "end"
   grep -a 'SPEECH OUTPUT' "$out/orca-debug.txt" > "$out/orca-speech-debug.txt" || true
   echo "orca: $(grep -vc '^===' "$log") lines spoken, in $log (and orca-speech-debug.txt)"
+  end_orca_session
+}
+
+# Orca reading the page at its normal pace, in chromium and in firefox, and
+# a plain echo page in each for comparison (page_readers.mjs types the keys),
+# each text taking the time its words need: orca-page-speech.txt holds the
+# speech, orca-page-*.json what the pages noted, orca-page-report.txt what
+# page_report.py makes of them with the braille lines of orca-page-debug.txt.
+# READERS_ENGINES and READERS_PAGES name fewer browsers or pages.
+run_orca_page() {
+  local log=$out/orca-page-speech.txt
+  : > "$log"
+  start_orca_session speak-generic.conf "$log" orca-page-debug.txt
+  local engine page
+  for engine in ${READERS_ENGINES:-chromium firefox}; do
+    for page in ${READERS_PAGES:-ponder echo}; do
+      PONDER_SITE=$site PONDER_DRIVER=${PONDER_DRIVER:-$root/build-web/driver} \
+        node "$here/page_readers.mjs" "$engine" "$page" "$log" "$out/orca-page-$engine-$page.json" \
+        >"$out/orca-page-$engine-$page.txt" 2>&1 || echo "orca-page: the $engine $page run failed (see $out/orca-page-$engine-$page.txt)"
+      settle 2
+    done
+  done
+  end_orca_session
+  python3 "$here/page_report.py" "$log" "$out/orca-page-debug.txt" "$out" > "$out/orca-page-report.txt"
+  echo "orca-page: what was heard and shown is in $out/orca-page-report.txt"
 }
 
 # converse READER SESSION: types the replies into tmux session SESSION, a
@@ -184,8 +236,9 @@ run_yasr() {
 for reader in "${readers[@]}"; do
   case "$reader" in
     orca) run_orca ;;
+    orca-page) run_orca_page ;;
     emacspeak) run_emacspeak ;;
     yasr) run_yasr ;;
-    *) echo "unknown reader: $reader (orca, emacspeak or yasr)" >&2; exit 2 ;;
+    *) echo "unknown reader: $reader (orca, orca-page, emacspeak or yasr)" >&2; exit 2 ;;
   esac
 done

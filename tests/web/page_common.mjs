@@ -28,7 +28,8 @@ function clockOf(text) {
 }
 
 // The native run of `lines` on `seed`, its clock set to the minute the page's
-// last screen `last` shows: {waiting: [screen...], last, told: [line...],
+// last screen `last` shows: {waiting: [screen...], last, told: [line...] (the
+// lines a screen reader is told), transcript: [line...] (the replies too),
 // listing: Buffer}.
 export function nativeRun(last, lines, seed = 5) {
   const output = execFileSync(reference, ['--clock', clockOf(last.join('\n')), String(seed), ...lines],
@@ -37,14 +38,16 @@ export function nativeRun(last, lines, seed = 5) {
     waiting: output.filter((item) => item.waiting).map((item) => item.waiting),
     last: output.find((item) => item.last).last,
     told: output.find((item) => item.told).told,
+    transcript: output.find((item) => item.transcript).transcript,
     listing: Buffer.from(output.find((item) => item.listing !== undefined).listing, 'hex'),
   };
 }
 
 // A new page of `browser` at `query`, noting every line the live region is
-// given (window.told), though the region keeps only the latest, and each of
-// its elements, a burst of lines, as it came (window.bursts); `setup`, when
-// given, runs in the page before its first script.
+// given (window.told), each of its elements, a burst of lines, as it came
+// (window.bursts), and the lines of any element that changed once in the
+// region (window.grown); `setup`, when given, runs in the page before its
+// first script.
 export async function openPage(browser, server, query = '?seed=5&timebase=1', setup = null) {
   const page = await browser.newPage();
   if (setup) await page.addInitScript(setup);
@@ -55,6 +58,7 @@ export async function openPage(browser, server, query = '?seed=5&timebase=1', se
   await page.addInitScript(() => {
     window.told = [];
     window.bursts = [];
+    window.grown = [];
     const noted = new Map();  // an element of the live region: its lines noted
     window.burstLines = (burst) => [...burst.childNodes]
       .filter((node) => node.nodeType === Node.TEXT_NODE).map((node) => node.data);
@@ -64,6 +68,7 @@ export async function openPage(browser, server, query = '?seed=5&timebase=1', se
       for (const burst of spoken.children) {
         if (!noted.has(burst)) window.bursts.push(burst);
         const lines = window.burstLines(burst);
+        if (noted.has(burst) && noted.get(burst) !== lines.length) window.grown.push(lines);
         window.told.push(...lines.slice(noted.get(burst) ?? 0));
         noted.set(burst, lines.length);
       }

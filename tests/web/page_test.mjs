@@ -5,8 +5,9 @@
 // sharing the listing, a script that never comes, no JavaScript at all, the
 // cursor's blink; in chromium also
 // a storage failure in a reply, "Talk again", the address's options, a long
-// paste, the buttons giving the keys back, and what a screen reader is given:
-// bursts, the About panel, names and roles; in both, the Why? panel.
+// paste, the buttons giving the keys back, names and roles; in both, what a
+// screen reader is given: bursts, the log, the reply field, the About panel;
+// and the Why? panel.
 
 import assert from 'node:assert/strict';
 import { copyFileSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
@@ -64,6 +65,8 @@ for (const engine of ENGINES) {
     let last;
     let listing;
     let told;
+    let logged;
+    let transcript;
     let page;
     before(async () => {
       browser = await launchers[engine]();
@@ -109,7 +112,14 @@ for (const engine of ENGINES) {
       assert.ok(await page.isVisible('#talk-again'));
       last = await gridRows(page);
       told = await page.evaluate(() => window.told);
-      assert.equal(told.filter((line) => line === 'I feel rather sad today').length, 1, JSON.stringify(told));
+      logged = await page.evaluate(() =>
+        [...document.getElementById('spoken').children].flatMap((burst) => window.burstLines(burst)));
+      transcript = await page.evaluate(() => [...document.querySelectorAll('#lines > p')].map((line) => line.textContent));
+      // The reply is in the transcript, not told to a reader, who heard it typed.
+      assert.ok(!told.includes('I feel rather sad today'), JSON.stringify(told));
+      assert.equal(transcript.filter((line) => line === 'I feel rather sad today').length, 1);
+      // Each burst went into the live region once, whole, and never grew.
+      assert.deepEqual(await page.evaluate(() => window.grown), []);
       listing = await savedListing(browser, page);
       assert.equal(listing.subarray(0, 9).toString('latin1'), '\x18\x1b<\x1b@\x1bN\x09\r');
       assert.equal(listing.subarray(-5).toString('latin1'), '\x0c\x1b@\r\n');
@@ -123,9 +133,12 @@ for (const engine of ENGINES) {
       for (const [index, screen] of screens.entries())
         assert.deepEqual(screen, native.waiting[index], `the screen before "${LINES[index]}"`);
       assert.deepEqual(last, native.last);
-      // The live region tells each line once, as it comes, as the line view
-      // does over the native run.
+      // The live region tells each of the program's lines once, as the line
+      // view does over the native run, and the log keeps every one; the
+      // transcript has the replies too.
       assert.deepEqual(told, native.told);
+      assert.deepEqual(logged, native.told);
+      assert.deepEqual(transcript, native.transcript);
       assert.ok(listing.equals(native.listing), 'byte for byte:\n' +
         JSON.stringify(listing.toString('latin1')) + '\n' + JSON.stringify(native.listing.toString('latin1')));
     });
@@ -173,7 +186,7 @@ for (const engine of ENGINES) {
       });
       assert.match(await why.innerText('#why-reasons'), /The first reply is answered by a rule of its own/);
       await why.keyboard.press('Escape');
-      await why.waitForFunction(() => document.activeElement.id === 'frame', null, WAIT);
+      await why.waitForFunction(() => document.activeElement.id === 'keys', null, WAIT);
       assert.equal(await why.evaluate(() => window.told.length), spokenBefore, 'the panel told nothing');
       await why.close();
     });
@@ -346,6 +359,119 @@ for (const engine of ENGINES) {
   });
 }
 
+// Each element of the live region as the lines it holds, in order.
+const bursts = (page) => page.evaluate(() => window.bursts.map((burst) => window.burstLines(burst)));
+const spokenNow = (page) => page.evaluate(() =>
+  [...document.getElementById('spoken').children].map((burst) => window.burstLines(burst)));
+
+for (const engine of ENGINES) {
+  describe(`what a screen reader is given in ${engine}`, () => {
+    let browser;
+    before(async () => {
+      browser = await launchers[engine]();
+    });
+    after(() => browser?.close());
+
+    test('each burst of lines reaches the log region once it is complete, as one element', async () => {
+      // At the normal pace, where the closing notice's lines come apart.
+      const page = await openPage(browser, server, '?seed=5');
+      await waitForText(page, '(Y/N) [N] ?');
+      for (const line of ['n', 'I feel sad', 'bye']) {
+        await idle(page);
+        await typeLine(page, line);
+      }
+      await page.waitForFunction(() => document.body.dataset.ended === 'yes', null, { timeout: 120000 });
+      const told = await page.evaluate(() => window.told);
+      const heard = await bursts(page);
+      assert.deepEqual(heard.flat(), told);
+      assert.deepEqual(await page.evaluate(() => window.grown), []);
+      for (const reply of ['n', 'I feel sad', 'bye']) assert.ok(!told.includes(reply), reply);
+      // The greeting and the listing question; the opening question; the
+      // answer; the goodbye; the closing notice with its date line.
+      assert.equal(heard[0][0], 'Hello!', JSON.stringify(heard));
+      assert.ok(heard.some((lines) => /printed listing.*\?$/.test(lines.at(-1))), JSON.stringify(heard));
+      assert.ok(heard.some((lines) => lines.at(-1) === "And what's on your mind today?"), JSON.stringify(heard));
+      // The closing notice's lines come a few a burst, the date line last.
+      const notice = heard.findIndex((lines) => lines[0].includes('This conversation has been an experience'));
+      assert.ok(notice > 0 && heard[notice].length > 5 && heard.at(-1).at(-1).startsWith('Date'),
+        JSON.stringify(heard));
+      // Its lines are text between line breaks, which a reader speaks as one text.
+      assert.deepEqual(await page.evaluate(() => [...document.querySelector('#spoken > :last-child').childNodes]
+        .slice(0, 4).map((node) => node.nodeName)), ['#text', 'BR', '#text', 'BR']);
+      assert.deepEqual(await spokenNow(page), heard);
+      // The focus stays until a key comes, which moves it to Talk again: a
+      // reader's closing notice is not broken into.
+      assert.equal(await page.evaluate(() => document.activeElement.id), 'keys');
+      await page.keyboard.press('x');
+      await page.waitForFunction(() => document.activeElement.id === 'talk-again', null, WAIT);
+      await page.close();
+    });
+
+    test('About takes the focus itself, and keeps the log region from telling a line twice', async () => {
+      // At the normal pace, so that the answer comes while the panel is open.
+      const page = await openPage(browser, server, '?seed=5');
+      await waitForText(page, '(Y/N) [N] ?');
+      await idle(page);
+      const before = await spokenNow(page);
+      const transcript = () => page.evaluate(() =>
+        [...document.querySelectorAll('#lines > p')].map((line) => line.textContent));
+      const live = () => page.evaluate(() => document.getElementById('spoken').getAttribute('aria-live'));
+      await typeLine(page, 'n');
+      await page.click('#show-about');
+      assert.equal(await page.evaluate(() => document.activeElement.id), 'about');
+      const atOpen = (await transcript()).length;
+      await waitForText(page, "And what's on your mind today?");
+      await idle(page);
+      // The log keeps what it held, no longer live, and takes nothing new.
+      assert.deepEqual(await spokenNow(page), before, 'nothing is told while the panel is open');
+      assert.equal(await live(), 'off');
+      const meanwhile = (await transcript()).slice(atOpen).filter((line) => line !== 'n');
+      assert.ok(meanwhile.includes("And what's on your mind today?"), JSON.stringify(meanwhile));
+      await page.keyboard.press('Escape');
+      await page.waitForFunction(() => document.activeElement.id === 'keys', null, WAIT);
+      // Once live again, only what came while it was open is told, once, in one element.
+      await page.waitForFunction(() => document.getElementById('spoken').getAttribute('aria-live') === 'polite',
+        null, WAIT);
+      assert.deepEqual(await spokenNow(page), [...before, meanwhile]);
+      const told = await page.evaluate(() => window.told);
+      assert.equal(new Set(told).size, told.length, JSON.stringify(told));
+      await page.close();
+    });
+
+    test('the reply field shows the reply as the editor has it, its caret where the next letter goes', async () => {
+      const page = await openPage(browser, server);
+      await waitForText(page, '(Y/N) [N] ?');
+      const field = () => page.evaluate(() => {
+        const keys = document.getElementById('keys');
+        return [keys.value, keys.selectionStart, keys.selectionEnd];
+      });
+      // The listing question's answer, then the reply editor's rules: the
+      // Left arrow takes back a letter, Home moves nothing.
+      await page.keyboard.type('n');
+      await idle(page);
+      assert.deepEqual(await field(), ['n', 1, 1]);
+      await page.keyboard.press('Enter');
+      await waitForText(page, "And what's on your mind today?");
+      await idle(page);
+      assert.deepEqual(await field(), ['', 0, 0]);
+      await page.keyboard.type('I see  the sea');
+      await page.keyboard.press('ArrowLeft');
+      await page.keyboard.press('Home');
+      await idle(page);
+      assert.deepEqual(await field(), ['I see  the se', 13, 13]);
+      // A phone's keyboard inserts text into the field: it is typed as keys.
+      await page.keyboard.insertText('a');
+      await idle(page);
+      assert.deepEqual(await field(), ['I see  the sea', 14, 14]);
+      await page.keyboard.press('Enter');
+      await idle(page);
+      assert.deepEqual(await field(), ['', 0, 0]);
+      assert.match(await screenText(page), /\n {2}I see {2}the sea\n/);
+      await page.close();
+    });
+  });
+}
+
 describe('the page in chromium', () => {
   let browser;
   before(async () => {
@@ -446,72 +572,20 @@ describe('the page in chromium', () => {
     await page.close();
   });
 
-  // Each element of the live region as the lines it holds, in order.
-  const bursts = (page) => page.evaluate(() => window.bursts.map((burst) => window.burstLines(burst)));
-  const spokenNow = (page) => page.evaluate(() =>
-    [...document.getElementById('spoken').children].map((burst) => window.burstLines(burst)));
-
-  test('the lines told in one go reach the live region as one element, in order', async () => {
-    const page = await openPage(browser, server, '?seed=5&timebase=1');
-    await waitForText(page, '(Y/N) [N] ?');
-    // Replies typed after a pause longer than the gap that joins lines.
-    for (const line of ['n', 'I feel sad', 'bye']) {
-      await idle(page);
-      await pause(600);
-      await typeLine(page, line);
-    }
-    await page.waitForFunction(() => document.body.dataset.ended === 'yes', null, WAIT);
-    const told = await page.evaluate(() => window.told);
-    const heard = await bursts(page);
-    assert.deepEqual(heard.flat(), told);
-    assert.deepEqual(heard.map((lines) => lines[0]), ['Hello!', 'n', 'I feel sad', 'bye'], JSON.stringify(heard));
-    const notice = heard[3];
-    assert.ok(notice.length > 5 && notice.some((line) => line.includes('This conversation has been an experience')),
-      JSON.stringify(notice));
-    // Its lines are text between line breaks, which a reader speaks as one text.
-    assert.deepEqual(await page.evaluate(() => [...document.querySelector('#spoken > :last-child').childNodes]
-      .slice(0, 4).map((node) => node.nodeName)), ['#text', 'BR', '#text', 'BR']);
-    assert.deepEqual(await spokenNow(page), heard);
-    await page.close();
-  });
-
-  test('About takes the focus itself, and keeps the live region from telling a line twice', async () => {
-    // At the normal pace, so that the answer comes while the panel is open.
-    const page = await openPage(browser, server, '?seed=5');
-    await waitForText(page, '(Y/N) [N] ?');
-    await idle(page);
-    const before = await page.evaluate(() => window.told.length);
-    const transcript = () => page.evaluate(() =>
-      [...document.querySelectorAll('#lines > p')].map((line) => line.textContent));
-    await typeLine(page, 'n');
-    await page.click('#show-about');
-    assert.equal(await page.evaluate(() => document.activeElement.id), 'about');
-    assert.deepEqual(await spokenNow(page), []);
-    const atOpen = (await transcript()).length;
-    await waitForText(page, "And what's on your mind today?");
-    await idle(page);
-    assert.deepEqual(await spokenNow(page), [], 'nothing is told while the panel is open');
-    const meanwhile = (await transcript()).slice(atOpen);
-    assert.ok(meanwhile.includes("And what's on your mind today?"), JSON.stringify(meanwhile));
-    await page.keyboard.press('Escape');
-    await page.waitForFunction(() => document.activeElement.id === 'frame', null, WAIT);
-    // Only what came while it was open is told, once, in one element.
-    assert.deepEqual(await spokenNow(page), [meanwhile]);
-    const told = (await page.evaluate(() => window.told)).slice(before);
-    assert.deepEqual(told, await transcript().then((lines) => lines.slice(-told.length)));
-    assert.equal(new Set(told).size, told.length, JSON.stringify(told));
-    await page.close();
-  });
-
-  test('the page tells a reader what it is: the frame and the panel', async () => {
+  test('the page tells a reader what it is: the reply field, the log, the panel, and no JavaScript', async () => {
     const page = await openPage(browser, server);
     await waitForText(page, '(Y/N) [N] ?');
-    // A text box with the frame's name: a reader goes into its focus mode,
-    // and says the name when the focus comes to it.
-    const frame = await page.locator('#frame');
-    assert.equal(await frame.getAttribute('role'), 'textbox');
-    assert.match(await frame.getAttribute('aria-label'), /type a reply and press Enter/);
-    assert.equal(await page.evaluate(() => document.activeElement.id), 'frame');
+    // A real text field with a name takes the keys: a reader goes into its
+    // focus mode by itself and a braille display shows what is typed. The
+    // conversation is a log region, before it, which a reader can move through.
+    const field = await page.locator('#keys');
+    assert.equal(await field.evaluate((element) => element.type), 'text');
+    assert.equal(await field.getAttribute('aria-label'), 'Your reply');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'keys');
+    assert.equal(await page.getAttribute('#spoken', 'role'), 'log');
+    assert.ok(await page.evaluate(() => document.getElementById('spoken').compareDocumentPosition(
+      document.getElementById('keys')) & Node.DOCUMENT_POSITION_FOLLOWING));
+    assert.equal(await page.getAttribute('#frame', 'role'), null);
     for (const part of ['about', 'comments'])
       assert.equal(await page.getAttribute('#' + part, 'tabindex'), '-1', part);
     await page.close();

@@ -127,7 +127,7 @@ describe('on a phone', () => {
     const last = await gridRows(page);
     const native = nativeRun(last, LINES);
     assert.deepEqual(screens, native.waiting);
-    assert.deepEqual(await transcriptLines(page), native.told);
+    assert.deepEqual(await transcriptLines(page), native.transcript);
     await page.screenshot({ path: path.join(results, 'phone-ending.png'), fullPage: true });
     assert.deepEqual(await page.evaluate(faults), []);
     assert.deepEqual(await unnamed(page), []);
@@ -262,7 +262,7 @@ describe('on a desktop', () => {
     assert.match(await page.innerText('h1'), /ponder/);
     assert.match(await page.innerText('.intro'), /answers what you write with a question/);
     assert.match(await page.innerText('.note'), /kept only in this browser.*Clear listing.*removes it/s);
-    assert.equal(await page.evaluate(() => document.activeElement.id), 'frame');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'keys');
     assert.deepEqual(await page.evaluate(faults), []);
     assert.deepEqual(await unnamed(page), []);
     await page.screenshot({ path: path.join(results, 'desktop.png') });
@@ -271,9 +271,8 @@ describe('on a desktop', () => {
     assert.deepEqual(await page.evaluate(faults), []);
     await page.screenshot({ path: path.join(results, 'desktop-about.png') });
     await page.keyboard.press('Escape');
-    await page.waitForFunction(() => document.activeElement.id === 'frame', null, WAIT);
-    // Tab from the screen goes on to a control that shows its focus, not
-    // to the screen's hidden field.
+    await page.waitForFunction(() => document.activeElement.id === 'keys', null, WAIT);
+    // Tab from the screen's reply field goes on to a control that shows its focus.
     await page.keyboard.press('Tab');
     assert.equal(await page.evaluate(() => document.activeElement.id), 'switch-view');
     await page.close();

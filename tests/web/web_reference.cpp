@@ -54,19 +54,19 @@ class NarratedPlatform : public ponder::MemoryPlatform {
     MemoryPlatform::sleepUntil(deadline);
   }
   // The lines told, the last screen's included.
-  const std::vector<std::string>& finish() {
+  const std::vector<ponder::ToldLine>& finish() {
     keep(narrator_.look(screen(), false));
     keep(narrator_.finish(screen()));
     return told_;
   }
 
  private:
-  void keep(const std::vector<std::string>& lines) {
+  void keep(const std::vector<ponder::ToldLine>& lines) {
     told_.insert(told_.end(), lines.begin(), lines.end());
   }
 
   ponder::ScreenNarrator narrator_;
-  std::vector<std::string> told_;
+  std::vector<ponder::ToldLine> told_;
 };
 
 }  // namespace
@@ -105,13 +105,19 @@ int main(int argc, char** argv) {
     status = 1;
   }
   printScreen("last", platform.screen());
-  std::printf("{\"told\": [");
-  const char* separator = "";
-  for (const std::string& line : platform.finish()) {
-    std::printf("%s%s", separator, jsonText(line).c_str());
-    separator = ", ";
+  // What a screen reader is told (the program's lines), and the transcript
+  // (the user's too).
+  const std::vector<ponder::ToldLine>& told = platform.finish();
+  for (bool spoken : {true, false}) {
+    std::printf("{\"%s\": [", spoken ? "told" : "transcript");
+    const char* separator = "";
+    for (const ponder::ToldLine& line : told) {
+      if (spoken && line.typed) continue;
+      std::printf("%s%s", separator, jsonText(line.text).c_str());
+      separator = ", ";
+    }
+    std::printf("]}\n");
   }
-  std::printf("]}\n");
   std::string hex;
   for (unsigned char byte : platform.printerPort().bytes()) {
     char two[3];

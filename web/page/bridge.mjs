@@ -101,9 +101,13 @@ export class PageBridge {
     this.#views.draw(text, row, column, hidden);
   }
 
-  tell(line) {
-    this.#views.tell(line);
+  tell(line, typed) {
+    this.#views.tell(line, typed);
     this.#reasons?.told(line);
+  }
+
+  entry(text, waiting) {
+    this.#views.entry(text, waiting);
   }
 
   claimListing() {

@@ -11,7 +11,7 @@ import { Reasons, WhyPanel, reasonsUnderAnswer } from './why.mjs';
 
 const $ = (id) => document.getElementById(id);
 const frame = $('frame');
-const keysField = $('keys');
+const replyField = $('keys');
 const transcriptLines = $('lines');
 const lineField = $('line');
 const message = $('message');
@@ -38,7 +38,8 @@ if (window.location.protocol === 'file:') {
     'Run "make web-serve" in ponder\'s source folder and open http://127.0.0.1:8000/.');
 } else {
   const views = new Views(window, {
-    screen: $('screen'), grid: $('grid'), cursor: $('cursor'), frame, transcript: $('transcript'),
+    screen: $('screen'), grid: $('grid'), cursor: $('cursor'), frame, field: replyField,
+    transcript: $('transcript'),
     lines: transcriptLines, spoken: $('spoken'),
   }, state, openAbout);
   const inbox = new Inbox(state);
@@ -49,7 +50,7 @@ if (window.location.protocol === 'file:') {
 
   switchView.addEventListener('click', () => {
     views.switchView();
-    takeKeys(false);
+    takeKeys();
   });
   views.start();
 
@@ -66,9 +67,17 @@ if (window.location.protocol === 'file:') {
   document.addEventListener('keydown', (event) => {
     if (event.ctrlKey || event.metaKey || event.altKey || event.isComposing || about.open || why.open) return;
     const target = event.target;
-    if (target.closest && target.closest('button, a, input, select, dialog')) return;
+    // The reply field's keys go to the program's own editor, which the field
+    // shows; other fields and controls keep theirs.
+    if (target !== replyField && target.closest && target.closest('button, a, input, select, dialog')) return;
     const key = event.key;
     if (!isProgramKey(key)) return;
+    if (state.ended === 'yes' && target === replyField) {
+      // Talk again has the keys once the conversation has ended.
+      event.preventDefault();
+      takeKeys();
+      return;
+    }
     if (state.view === 'transcript' && !views.refused) {
       // The transcript's line takes what is typed beside it.
       if (!isCharacter(key) && key !== 'Enter' && key !== 'Backspace') return;
@@ -82,12 +91,22 @@ if (window.location.protocol === 'file:') {
     event.preventDefault();
     inbox.pushKey(key);
   });
-  // A phone's keyboard often sends no usable key events, only input.
-  keysField.addEventListener('input', () => {
-    if (keysField.value) typeText(keysField.value);
-    keysField.value = '';
+  // A phone's keyboard often sends no usable key events, only input: what it
+  // put into the reply field is typed as keys, and the field shows the
+  // program's editor again.
+  replyField.addEventListener('input', () => {
+    const shown = views.entryText;
+    const value = replyField.value;
+    let before = 0;
+    while (before < shown.length && before < value.length && shown[before] === value[before]) ++before;
+    let after = 0;
+    while (after < shown.length - before && after < value.length - before &&
+      shown[shown.length - 1 - after] === value[value.length - 1 - after]) ++after;
+    const typed = value.slice(before, value.length - after);
+    if (typed) typeText(typed);
+    views.showEntry();
   });
-  keysField.addEventListener('beforeinput', (event) => {
+  replyField.addEventListener('beforeinput', (event) => {
     if (event.inputType === 'deleteContentBackward') {
       event.preventDefault();
       inbox.pushKey('Backspace');
@@ -124,33 +143,28 @@ if (window.location.protocol === 'file:') {
     sendLine();
     lineField.focus({ preventScroll: true });
   });
-  // The conversation takes the keys: the screen, or the transcript's line. A
-  // touch on the screen focuses the hidden field, which brings up a phone's
-  // keyboard; otherwise that field stays unfocused, as its caret would blink
-  // and wake the page's main thread twice a second, even unseen. Once the
+  // The conversation takes the keys: the screen's reply field (a real one,
+  // which a screen reader types into and a braille display shows, and which
+  // brings up a phone's keyboard), or the transcript's line. Once the
   // conversation has ended, what is typed goes nowhere: Talk again has them.
-  function takeKeys(touch) {
+  function takeKeys() {
     if (views.refused) return;
     if (state.ended === 'yes') talkAgain.focus({ preventScroll: true });
     else if (state.view === 'transcript') lineField.focus({ preventScroll: true });
-    else (touch ? keysField : frame).focus({ preventScroll: true });
+    else replyField.focus({ preventScroll: true });
   }
   // On click, after the pointer's own focus change: a tap anywhere on the
   // conversation brings up the keyboard, unless text was selected to copy.
-  let touched = false;
-  document.addEventListener('pointerdown', (event) => {
-    touched = event.pointerType === 'touch' || event.pointerType === 'pen';
-  }, true);
   for (const view of [$('screen'), transcriptLines]) {
     view.addEventListener('click', () => {
       const selection = window.getSelection();
-      if (!selection || selection.isCollapsed) takeKeys(touched);
+      if (!selection || selection.isCollapsed) takeKeys();
     });
   }
   // After a button the conversation takes the keys again.
   for (const button of document.querySelectorAll('.controls button')) {
     if (button !== switchView && button !== $('show-about') && button !== $('show-why'))
-      button.addEventListener('click', () => takeKeys(touched));
+      button.addEventListener('click', () => takeKeys());
   }
 
   $('show-about').addEventListener('click', () => openAbout());
@@ -168,13 +182,13 @@ if (window.location.protocol === 'file:') {
   });
   why.addEventListener('close', () => setTimeout(() => {
     views.speakHeld();
-    takeKeys(touched);
+    takeKeys();
   }, 0));
   // After the browser has put the focus back where the panel was opened from;
   // what was told meanwhile is told then.
   about.addEventListener('close', () => setTimeout(() => {
     views.speakHeld();
-    takeKeys(touched);
+    takeKeys();
   }, 0));
 
   // The stored listing's bytes; null, with the reason said, when it is empty.
@@ -238,17 +252,21 @@ if (window.location.protocol === 'file:') {
         message.append('The browser kept the listing from opening. ', link);
       }
     },
+    // The focus stays where it is until a key is typed: a reader would
+    // otherwise break into the closing notice, or read its end after the
+    // button, to say where the focus went.
     ended(text) {
+      views.speak();
       state.ended = 'yes';
       if (text) say('ponder: ' + text);
       talkAgain.hidden = false;
-      talkAgain.focus();
+      if (document.activeElement === document.body) takeKeys();
     },
     restarted() {
       talkAgain.hidden = true;
       state.ended = '';
       say('');
-      takeKeys(false);
+      takeKeys();
     },
   };
   const bridge = new PageBridge({
@@ -266,7 +284,7 @@ if (window.location.protocol === 'file:') {
   if (typeof createPonder !== 'function' || !compiled) {
     say('The program could not be loaded. Reload the page to try again.');
   } else {
-    requestAnimationFrame(() => takeKeys(false));
+    requestAnimationFrame(() => takeKeys());
     startModule(createPonder, compiled, bridge, say);
     // Kept for use offline once the page has loaded and its module is in:
     // the worker's own download of the files then takes no bandwidth from them.
@@ -280,7 +298,7 @@ if (window.location.protocol === 'file:') {
   // The About panel takes the focus itself (or the part a link is about): a
   // reader then reads it from its start. Its title or Close button got none
   // of Orca's speech, the focus coming from a button that the panel had just
-  // put out of the reader's view. The live region is emptied while it is
+  // put out of the reader's view. The log region is no live one while it is
   // open, or a reader would speak every line kept there again once the page
   // comes back into its view.
   function openAbout(part = null) {

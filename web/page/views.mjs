@@ -10,13 +10,16 @@ export const COLUMNS = 80;
 const LINE_HEIGHT = 1.25;  // in em, as in ponder.css
 const READABLE = 14;  // the smallest text, in CSS px, the screen is shown at by itself
 const MARGIN = 16;  // CSS px beside the screen
-const TRANSCRIPT_LINES = 2000;  // the latest kept
-const SPOKEN_BURSTS = 40;  // elements kept in the live region
-const BURST_LINES = 40;  // the most lines one of them holds
-// A line told within this many ms of the one before joins its element in the
-// live region: Chromium hands a screen reader the elements added between two
-// of its updates in no fixed order, and the lines of one element in order.
+const TRANSCRIPT_LINES = 2000;  // the latest kept, in the transcript and in the log
+// The lines told within this many ms of each other are one burst, put into the
+// log region once complete, as one element: Chromium hands a screen reader
+// the elements added between two of its updates in no fixed order, and reads
+// an element again whole each time it grows. A burst is complete as well once
+// the program waits for a key.
 export const BURST_GAP = 250;
+// How long after a panel closes the log region is live again, in ms: after the
+// browser has told a reader that the page is back, with what it holds.
+const LIVE_AGAIN = 500;
 export const VIEW = 'ponder.view';
 
 // The screen's font size in CSS px for a space of `width` x `height` px and
@@ -52,15 +55,18 @@ export class Views {
   // start, and the greeting would wait behind it.
   #laidOut = false;
   #following = true;  // the transcript stays at its latest line unless scrolled back
-  #burst = null;  // the live region's element the latest lines went to
-  #burstLines = 0;  // the lines it holds
-  #toldAt = -Infinity;  // when the latest line was told, in ms
-  #held = null;  // the lines told while the live region is quiet, or null
+  #burst = [];  // the program's lines told and not yet in the log region
+  #burstTimer = null;
+  #quiet = false;  // a panel covers the page: the burst waits for it to close
+  #liveTimer = null;
+  #loggedLines = 0;  // the lines the log region holds
+  #entry = '';  // what the reply field was last given
   refused = false;  // the address was refused: neither view is shown
 
-  // `parts` holds the page's elements: screen, grid, cursor, frame,
-  // transcript, lines, spoken. `state` is the body's dataset,
-  // where data-view tells the view; `openAbout(part)` opens the About panel.
+  // `parts` holds the page's elements: screen, grid, cursor, frame, field (the
+  // reply field), transcript, lines, spoken (the log region). `state` is the
+  // body's dataset, where data-view tells the view; `openAbout(part)` opens
+  // the About panel.
   constructor(window, parts, state, openAbout) {
     this.#window = window;
     this.#parts = parts;
@@ -165,12 +171,17 @@ export class Views {
     this.#blink.restart(!hidden);
   }
 
-  // Tells a line of the conversation: to screen readers, and in the transcript.
-  tell(line) {
+  // Tells a line of the conversation: in the transcript, and to screen
+  // readers unless the user `typed` it (a reply, or an answer), as a reader
+  // has spoken each key of it already.
+  tell(line, typed = false) {
     const document = this.#window.document;
     const lines = this.#parts.lines;
-    if (this.#held) this.#held.push(line);
-    else this.#speak([line]);
+    if (!typed) {
+      this.#burst.push(line);
+      this.#window.clearTimeout(this.#burstTimer);
+      this.#burstTimer = this.#window.setTimeout(() => this.speak(), BURST_GAP);
+    }
     const kept = document.createElement('p');
     this.setText(kept, line);
     lines.appendChild(kept);
@@ -178,42 +189,75 @@ export class Views {
     this.#follow();
   }
 
-  // Empties the live region and keeps it empty, holding what is told, while
-  // a panel covers the page: a reader would otherwise speak every line kept
-  // there again when the page comes back into its view.
+  // Shows `text`, what is typed at the program's prompt, in the reply field,
+  // the caret at its end where the program's cursor is; `waiting`: the program
+  // waits for a key, so the burst told is complete. The field is changed only
+  // where its text differs, so that a reader is told only what changed.
+  entry(text, waiting) {
+    this.#entry = text;
+    this.showEntry();
+    if (waiting) this.speak();
+  }
+
+  // The text the reply field was last given.
+  get entryText() {
+    return this.#entry;
+  }
+
+  // Gives the reply field its text again, after the browser changed it.
+  showEntry() {
+    const field = this.#parts.field;
+    const text = this.#entry;
+    const value = field.value;
+    if (value !== text) {
+      let same = 0;
+      while (same < value.length && same < text.length && value[same] === text[same]) ++same;
+      field.setRangeText(text.slice(same), same, value.length, 'end');
+    }
+    if (field.selectionStart !== text.length || field.selectionEnd !== text.length)
+      field.setSelectionRange(text.length, text.length);
+  }
+
+  // Keeps what is told from the log region while a panel covers the page,
+  // and the region from being a live one: a reader would otherwise speak
+  // every line it holds again when the page comes back into its view.
   quiet() {
-    this.#parts.spoken.replaceChildren();
-    this.#burst = null;
-    this.#held ??= [];
+    this.#window.clearTimeout(this.#liveTimer);
+    this.#quiet = true;
+    this.#parts.spoken.setAttribute('aria-live', 'off');
   }
 
-  // Tells, as one burst, the lines held since quiet().
+  // Makes the log region live again once the page is back in a reader's
+  // view, and tells what came meanwhile as one burst.
   speakHeld() {
-    const held = this.#held ?? [];
-    this.#held = null;
-    if (held.length) this.#speak(held);
+    this.#window.clearTimeout(this.#liveTimer);
+    this.#liveTimer = this.#window.setTimeout(() => {
+      this.#parts.spoken.setAttribute('aria-live', 'polite');
+      this.#quiet = false;
+      this.speak();
+    }, LIVE_AGAIN);
   }
 
-  // Puts `lines` into the live region: into the latest element when it came
-  // close enough after the line before, else into an element of their own;
-  // the lines of an element are text nodes between line breaks.
-  #speak(lines) {
-    const now = this.#window.performance.now();
+  // Puts the burst told into the log region, as one element inserted once;
+  // its lines are text nodes between line breaks, a line each in a reader's
+  // review and spoken as one text.
+  speak() {
+    this.#window.clearTimeout(this.#burstTimer);
+    if (this.#quiet || !this.#burst.length) return;
     const spoken = this.#parts.spoken;
     const document = this.#window.document;
-    if (!this.#burst || !this.#burst.isConnected || now - this.#toldAt > BURST_GAP ||
-        this.#burstLines >= BURST_LINES) {
-      this.#burst = document.createElement('p');
-      this.#burstLines = 0;
-      spoken.appendChild(this.#burst);
-      while (spoken.childElementCount > SPOKEN_BURSTS) spoken.firstElementChild.remove();
+    const burst = document.createElement('p');
+    for (const line of this.#burst) {
+      if (burst.firstChild) burst.appendChild(document.createElement('br'));
+      burst.appendChild(document.createTextNode(line));
     }
-    for (const line of lines) {
-      if (this.#burst.firstChild) this.#burst.appendChild(document.createElement('br'));
-      this.#burst.appendChild(document.createTextNode(line));
-      ++this.#burstLines;
+    this.#loggedLines += this.#burst.length;
+    this.#burst = [];
+    spoken.appendChild(burst);
+    while (this.#loggedLines > TRANSCRIPT_LINES && spoken.childElementCount > 1) {
+      this.#loggedLines -= spoken.firstElementChild.querySelectorAll('br').length + 1;
+      spoken.firstElementChild.remove();
     }
-    this.#toldAt = now;
   }
 
   // Sets an element's text, the words on where comments go made a link to

@@ -62,11 +62,20 @@ void WebPlatform::present(bool waitingForKey) {
     drawnColumn_ = screen_.cursorColumn();
     drawnHidden_ = screen_.cursorHidden();
   }
-  tell(narrator_.look(screen_, waitingForKey));
+  std::vector<ToldLine> lines = narrator_.look(screen_, waitingForKey);
+  tell(lines);
+  // The page mirrors what is typed in its reply field, and knows a burst of
+  // lines complete once the program waits for a key.
+  const std::string& entry = narrator_.entry();
+  if (!lines.empty() || entry != shownEntry_ || waitingForKey != shownWaiting_) {
+    pageEntry(cp437ToUtf8(entry).c_str(), waitingForKey ? 1 : 0);
+    shownEntry_ = entry;
+    shownWaiting_ = waitingForKey;
+  }
 }
 
-void WebPlatform::tell(const std::vector<std::string>& lines) {
-  for (const std::string& line : lines) pageTell(cp437ToUtf8(line).c_str());
+void WebPlatform::tell(const std::vector<ToldLine>& lines) {
+  for (const ToldLine& line : lines) pageTell(cp437ToUtf8(line.text).c_str(), line.typed ? 1 : 0);
 }
 
 std::string WebPlatform::takeKey() {

@@ -67,7 +67,7 @@ class WebPlatform : public LocalClockPlatform {
   // Acts on the page commands that have come, such as "Read listing".
   void serveCommands();
   void present(bool waitingForKey);
-  void tell(const std::vector<std::string>& lines);
+  void tell(const std::vector<ToldLine>& lines);
 
   Screen screen_;
   WebListing listing_;
@@ -77,6 +77,8 @@ class WebPlatform : public LocalClockPlatform {
   std::string drawnText_;  // the rows last drawn, in code page 437
   int drawnRow_ = 0, drawnColumn_ = 0;
   bool drawnHidden_ = false;
+  std::string shownEntry_;  // what the page's reply field was last given, in code page 437
+  bool shownWaiting_ = false;
   bool talkAgain_ = false;
 };
 

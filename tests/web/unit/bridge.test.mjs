@@ -21,7 +21,7 @@ describe('make_bridge', () => {
     }
     assert.deepEqual(waiting, ['pageClaimListing', 'pageYield', 'pageWait']);
     assert.match(library, /pageWait: function\(milliseconds, forKeys\) \{\n {4}return Asyncify\.handleAsync\(\(\) => Module\.ponderPage\.wait\(/);
-    assert.match(library, /pageTell: function\(line\) \{\n {4}Module\.ponderPage\.tell\(/);
+    assert.match(library, /pageTell: function\(line, typed\) \{\n {4}Module\.ponderPage\.tell\(/);
     assert.match(library, /pageTakeCommand: function\(\) \{\n {4}return Module\.ponderPage\.takeCommand\(\);/);
   });
 
