@@ -13,7 +13,7 @@
 
 #include "conversation/cycle.h"
 #include "hosts/memory/memory_platform.h"
-#include "platform/screen_narrator.h"
+#include "platform/transcript_narrator.h"
 
 namespace ponder {
 namespace {
@@ -58,10 +58,10 @@ class PlainMemoryPlatform : public MemoryPlatform {
     transcript += narrator_.transcript(screen(), false, true);
     MemoryPlatform::sleepUntil(deadline);
   }
-  void finish() { transcript += narrator_.finishTranscript(screen(), true); }
+  void finish() { transcript += narrator_.finish(screen(), true); }
 
  private:
-  ScreenNarrator narrator_;
+  TranscriptNarrator narrator_;
   bool atLineStart_ = true;
 };
 

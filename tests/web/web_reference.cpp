@@ -19,7 +19,7 @@
 #include "conversation/options.h"
 #include "hosts/memory/memory_platform.h"
 #include "platform/cp437.h"
-#include "platform/screen_narrator.h"
+#include "platform/log_narrator.h"
 
 namespace {
 
@@ -65,7 +65,7 @@ class NarratedPlatform : public ponder::MemoryPlatform {
     told_.insert(told_.end(), lines.begin(), lines.end());
   }
 
-  ponder::ScreenNarrator narrator_;
+  ponder::LogNarrator narrator_;
   std::vector<ponder::ToldLine> told_;
 };
 

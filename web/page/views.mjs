@@ -5,9 +5,6 @@
 import { Blink } from './cursor.mjs';
 import { SITE_WORDS, aroundSiteWords } from './text.mjs';
 
-export const ROWS = 25;
-export const COLUMNS = 80;
-const LINE_HEIGHT = 1.25;  // in em, as in ponder.css
 const READABLE = 14;  // the smallest text, in CSS px, the screen is shown at by itself
 const MARGIN = 16;  // CSS px beside the screen
 const TRANSCRIPT_LINES = 2000;  // the latest kept, in the transcript and in the log
@@ -22,10 +19,25 @@ export const BURST_GAP = 250;
 const LIVE_AGAIN = 500;
 export const VIEW = 'ponder.view';
 
-// The screen's font size in CSS px for a space of `width` x `height` px and
-// cells `cellRatio` em wide: the largest that fits, in half pixels, 6 at least.
-export function screenFontSize(width, height, cellRatio) {
-  const size = Math.min(width / (COLUMNS * cellRatio), height / (ROWS * LINE_HEIGHT));
+// The screen's geometry as ponder.css gives it, in `style`, the root's computed
+// style: its `columns` and `rows`, a row's height `lineHeight` and a cell's
+// width `cellWidth` before the font is measured, both in em. Throws when the
+// style sheet does not give it.
+export function screenGeometry(style) {
+  const geometry = {};
+  for (const [name, property] of [['columns', '--columns'], ['rows', '--rows'],
+    ['lineHeight', '--line-height'], ['cellWidth', '--cell-width']]) {
+    geometry[name] = Number(style.getPropertyValue(property).trim());
+    if (!(geometry[name] > 0)) throw new Error(`ponder.css gives the screen no ${property}`);
+  }
+  return geometry;
+}
+
+// The font size in CSS px of a screen of `geometry` in a space of `width` x
+// `height` px, its cells `cellRatio` em wide: the largest that fits, in half
+// pixels, 6 at least.
+export function screenFontSize(geometry, width, height, cellRatio) {
+  const size = Math.min(width / (geometry.columns * cellRatio), height / (geometry.rows * geometry.lineHeight));
   return Math.max(6, Math.floor(size * 2) / 2);
 }
 
@@ -36,9 +48,9 @@ export function viewFor(chosen, wide) {
   return wide ? 'screen' : 'transcript';
 }
 
-// The cursor's place on the screen for its row and column, counted from 1.
-export function cursorPlace(row, column) {
-  return { left: (column - 1) + 'ch', top: 'calc(' + (row * LINE_HEIGHT) + 'em - 0.3em)' };
+// The cursor's place on a screen of `geometry` for its row and column, counted from 1.
+export function cursorPlace(geometry, row, column) {
+  return { left: (column - 1) + 'ch', top: 'calc(' + (row * geometry.lineHeight) + 'em - 0.3em)' };
 }
 
 export class Views {
@@ -49,7 +61,8 @@ export class Views {
   #rows = [];
   #probe;
   #blink;
-  #cellRatio = 0.6;  // a cell's width in em, measured at the first frame
+  #geometry;
+  #cellRatio;  // a cell's width in em, measured at the first frame
   // The screen is measured and fitted at the page's first frame, not while
   // the page starts: a forced layout then would come before the program's
   // start, and the greeting would wait behind it.
@@ -74,9 +87,13 @@ export class Views {
     this.#openAbout = openAbout;
     this.#blink = new Blink(window, parts.cursor, state);
     const document = window.document;
-    for (let i = 0; i < ROWS; ++i) {
+    // The root's custom properties need its style computed, not a layout.
+    this.#geometry = screenGeometry(window.getComputedStyle(document.documentElement));
+    this.#cellRatio = this.#geometry.cellWidth;
+    const { rows, columns } = this.#geometry;
+    for (let i = 0; i < rows; ++i) {
       const row = document.createElement('div');
-      row.textContent = ' '.repeat(COLUMNS);
+      row.textContent = ' '.repeat(columns);
       parts.grid.appendChild(row);
       this.#rows.push(row);
     }
@@ -84,7 +101,7 @@ export class Views {
     // it changes nothing, so the layout the measure needs is the only one.
     this.#probe = document.createElement('span');
     this.#probe.className = 'cell-probe';
-    this.#probe.textContent = 'M'.repeat(COLUMNS);
+    this.#probe.textContent = 'M'.repeat(columns);
     parts.screen.appendChild(this.#probe);
     const lines = parts.lines;
     lines.addEventListener('scroll', () => {
@@ -122,8 +139,9 @@ export class Views {
     // Before the first frame the window's width comes from a media query,
     // which needs no layout (ponder.css asks the same one, 688 px, before
     // this script has run).
-    const wide = this.#laidOut ? this.#screenWidth() / (COLUMNS * this.#cellRatio) >= READABLE
-      : this.#window.matchMedia(`(min-width: ${READABLE * COLUMNS * this.#cellRatio + MARGIN}px)`)
+    const columns = this.#geometry.columns;
+    const wide = this.#laidOut ? this.#screenWidth() / (columns * this.#cellRatio) >= READABLE
+      : this.#window.matchMedia(`(min-width: ${READABLE * columns * this.#cellRatio + MARGIN}px)`)
         .matches;
     return viewFor(chosen, wide);
   }
@@ -161,11 +179,11 @@ export class Views {
   // Draws the screen's rows (`text`, one line each) and its cursor.
   draw(text, row, column, hidden) {
     const lines = text.split('\n');
-    for (let i = 0; i < ROWS; ++i)
+    for (let i = 0; i < this.#rows.length; ++i)
       if (this.#rows[i].textContent !== lines[i]) this.setText(this.#rows[i], lines[i], false);
     const cursor = this.#parts.cursor;
     cursor.hidden = hidden;
-    const place = cursorPlace(row, column);
+    const place = cursorPlace(this.#geometry, row, column);
     cursor.style.left = place.left;
     cursor.style.top = place.top;
     this.#blink.restart(!hidden);
@@ -286,14 +304,15 @@ export class Views {
 
   #measureCell() {
     const size = parseFloat(this.#window.getComputedStyle(this.#parts.screen).fontSize);
-    this.#cellRatio = this.#probe.getBoundingClientRect().width / COLUMNS / size || this.#cellRatio;
+    this.#cellRatio = this.#probe.getBoundingClientRect().width / this.#geometry.columns / size || this.#cellRatio;
   }
 
   #fit() {
     const { frame, screen } = this.#parts;
     if (frame.hidden || !this.#laidOut) return;
     // Into the frame's box, which ponder.css gives it before the grid is filled.
-    screen.style.fontSize = screenFontSize(frame.clientWidth, frame.clientHeight, this.#cellRatio) + 'px';
+    screen.style.fontSize = screenFontSize(this.#geometry, frame.clientWidth, frame.clientHeight,
+      this.#cellRatio) + 'px';
   }
 
   #follow() {

@@ -75,7 +75,7 @@ PlainPlatform::PlainPlatform(const ListingDestination& listing, ListingReport& r
 }
 
 PlainPlatform::~PlainPlatform() {
-  if (!finished_) writeOut(held_ + narrator_.finishTranscript(screen_, echoAnswers_), true);
+  if (!finished_) writeOut(held_ + narrator_.finish(screen_, echoAnswers_), true);
   restoreTerminal();
   if (ownOut_) ::close(out_);
 }
@@ -84,7 +84,7 @@ void PlainPlatform::finish() {
   if (finished_) return;
   finished_ = true;
   int error = 0;
-  const std::string last = held_ + narrator_.finishTranscript(screen_, echoAnswers_);
+  const std::string last = held_ + narrator_.finish(screen_, echoAnswers_);
   held_.clear();
   const Written written = writeOutput(
       out_, inLocaleCharset(last), signals_, true, [] {}, error);

@@ -16,9 +16,9 @@
 #include <string>
 #include <string_view>
 
-#include "hosts/posix/posix_host.h"
 #include "hosts/plain/line_keys.h"
-#include "platform/screen_narrator.h"
+#include "hosts/posix/posix_host.h"
+#include "platform/transcript_narrator.h"
 
 namespace ponder {
 
@@ -69,7 +69,7 @@ class PlainPlatform : public PosixHost {
   void writeOut(std::string_view cp437, bool leaving);
   void restoreTerminal();
 
-  ScreenNarrator narrator_;
+  TranscriptNarrator narrator_;
   LineKeys lines_;
   bool inputIsTerminal_ = false;
   bool echoAnswers_ = false;  // the input does not echo what it gives

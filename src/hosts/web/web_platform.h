@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "hosts/clock/local_clock.h"
-#include "platform/screen_narrator.h"
+#include "platform/log_narrator.h"
 #include "platform/waiting_platform.h"
 
 namespace ponder {
@@ -73,7 +73,7 @@ class WebPlatform : public LocalClockPlatform {
   WebListing listing_;
   Printer printer_;
   ListingRenderer renderListing_;
-  ScreenNarrator narrator_;
+  LogNarrator narrator_;
   std::string drawnText_;  // the rows last drawn, in code page 437
   int drawnRow_ = 0, drawnColumn_ = 0;
   bool drawnHidden_ = false;

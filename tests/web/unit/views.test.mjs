@@ -3,18 +3,32 @@
 // told and the reply field.
 
 import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
 import { describe, test } from 'node:test';
 
-import { BURST_GAP, COLUMNS, ROWS, Views, cursorPlace, screenFontSize, viewFor } from '../../../web/page/views.mjs';
+import { BURST_GAP, Views, cursorPlace, screenFontSize, screenGeometry, viewFor } from '../../../web/page/views.mjs';
+
+// The root's style as the browser computes it from ponder.css, for its
+// custom properties, which the style sheet declares once each.
+const css = readFileSync(new URL('../../../web/ponder.css', import.meta.url), 'utf8');
+const rootStyle = {
+  getPropertyValue: (name) => new RegExp(`[{;\\s]${name}:([^;]*);`).exec(css)?.[1] ?? '',
+};
+const geometry = screenGeometry(rootStyle);
+
+test('a style sheet that gives the screen no geometry is a fault said at once', () => {
+  assert.throws(() => screenGeometry({ getPropertyValue: () => '' }), /no --columns/);
+});
 
 test('the screen takes the largest half-pixel size that fits, at least 6 px', () => {
+  const { columns, rows } = geometry;
   // 80 cells of 0.6 em in 960 px: 20 px; 25 rows of 1.25 em in 1000 px: 32 px.
-  assert.equal(screenFontSize(960, 1000, 0.6), 20);
-  assert.equal(screenFontSize(2000, 500, 0.6), 16);
-  assert.equal(screenFontSize(970, 1000, 0.6), 20);  // 20.2 down to 20
-  assert.equal(screenFontSize(985, 1000, 0.6), 20.5);
-  assert.equal(screenFontSize(100, 100, 0.6), 6);
-  assert.equal(COLUMNS * 0.6 * screenFontSize(COLUMNS * 0.6 * 14, ROWS * 1.25 * 14, 0.6), COLUMNS * 0.6 * 14);
+  assert.equal(screenFontSize(geometry, 960, 1000, 0.6), 20);
+  assert.equal(screenFontSize(geometry, 2000, 500, 0.6), 16);
+  assert.equal(screenFontSize(geometry, 970, 1000, 0.6), 20);  // 20.2 down to 20
+  assert.equal(screenFontSize(geometry, 985, 1000, 0.6), 20.5);
+  assert.equal(screenFontSize(geometry, 100, 100, 0.6), 6);
+  assert.equal(columns * 0.6 * screenFontSize(geometry, columns * 0.6 * 14, rows * 1.25 * 14, 0.6), columns * 0.6 * 14);
 });
 
 test('the visitor\'s choice of view wins; else the screen where it is readable', () => {
@@ -24,8 +38,8 @@ test('the visitor\'s choice of view wins; else the screen where it is readable',
 });
 
 test('the cursor sits in its cell, rows and columns counted from 1', () => {
-  assert.deepEqual(cursorPlace(1, 1), { left: '0ch', top: 'calc(1.25em - 0.3em)' });
-  assert.deepEqual(cursorPlace(25, 80), { left: '79ch', top: 'calc(31.25em - 0.3em)' });
+  assert.deepEqual(cursorPlace(geometry, 1, 1), { left: '0ch', top: 'calc(1.25em - 0.3em)' });
+  assert.deepEqual(cursorPlace(geometry, 25, 80), { left: '79ch', top: 'calc(31.25em - 0.3em)' });
 });
 
 // Just enough of a document for the views' lines, log region and reply
@@ -98,9 +112,11 @@ function fakeViews() {
     createElement: element,
     createTextNode: (data) => ({ nodeName: '#text', data }),
     getElementById: () => null,
+    documentElement: {},
   };
   const window = {
     document,
+    getComputedStyle: () => rootStyle,
     performance: { now: () => 0 },
     setTimeout: (run, milliseconds) => {
       timers.set(nextTimer, [run, milliseconds]);

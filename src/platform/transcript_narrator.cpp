@@ -1,19 +1,13 @@
-#include "platform/screen_narrator.h"
+#include "platform/transcript_narrator.h"
 
 #include <algorithm>
-#include <string_view>
 #include <utility>
 
 #include "platform/reply_prompt.h"
+#include "platform/screen_lines.h"
 
 namespace ponder {
 namespace {
-
-std::string trimmed(const std::string& text) {
-  std::size_t start = text.find_first_not_of(' ');
-  if (start == std::string::npos) return {};
-  return text.substr(start, text.find_last_not_of(' ') - start + 1);
-}
 
 std::string trimmedEnd(const std::string& text) {
   return text.substr(0, text.find_last_not_of(' ') + 1);
@@ -22,101 +16,12 @@ std::string trimmedEnd(const std::string& text) {
 // Where the reply begins on its row once it has been typed over the mark.
 constexpr std::size_t kReplyStart = kReplyEntryColumn - 1;
 
-// The text before the cursor on its row.
-std::string beforeCursor(const Screen& screen) {
-  return screen.rowText(screen.cursorRow())
-      .substr(0, static_cast<std::size_t>(screen.cursorColumn() - 1));
-}
-
 }  // namespace
 
-void ScreenNarrator::say(std::vector<ToldLine>& lines, int row, const std::string& text,
-                         bool atPrompt) {
-  std::string& told = told_[static_cast<std::size_t>(row)];
-  if (text == told) return;
-  bool continues = !told.empty() && text.compare(0, told.size(), told) == 0;
-  std::string news = trimmed(continues ? text.substr(told.size()) : text);
-  // The reply prompt's lone mark is no line of the conversation.
-  // What the user typed at the prompt stands there as it was typed; text
-  // that a cleared screen put on the prompt's row does not.
-  bool typed = atPrompt && news == trimmed(typedAtPrompt_);
-  if (!news.empty() && news != kReplyMark) lines.push_back({std::move(news), typed});
-  told = text;
-}
-
-std::vector<ToldLine> ScreenNarrator::look(const Screen& screen, bool waitingForKey) {
-  std::array<std::string, kRows + 1> now{};
-  for (int row = 1; row <= kRows; ++row)
-    now[static_cast<std::size_t>(row)] = screen.rowTrimmed(row);
-
-  // How far the text has scrolled since the last look: the shift under which
-  // most of the lines seen then are still in their places (the smallest such
-  // shift; none when no line is, as when a lone line changes in place).
-  int shift = 0;
-  int best = 0;
-  for (int candidate = 0; candidate < kRows; ++candidate) {
-    int kept = 0;
-    for (int row = 1; row + candidate <= kRows; ++row) {
-      const std::string& before = seen_[static_cast<std::size_t>(row + candidate)];
-      if (!before.empty() && before == now[static_cast<std::size_t>(row)]) ++kept;
-    }
-    if (kept > best) {
-      best = kept;
-      shift = candidate;
-    }
-  }
-  for (int row = 1; row <= kRows && shift > 0; ++row) {
-    int was = row + shift;
-    told_[static_cast<std::size_t>(row)] =
-        was <= kRows ? std::move(told_[static_cast<std::size_t>(was)]) : std::string();
-  }
-  promptRow_ = promptRow_ - shift >= 1 ? promptRow_ - shift : 0;
-  // Nothing of a blank row has been told, so a line written there is new.
-  for (int row = 1; row <= kRows; ++row)
-    if (now[static_cast<std::size_t>(row)].empty()) told_[static_cast<std::size_t>(row)].clear();
-
-  std::vector<ToldLine> lines;
-  int cursor = screen.cursorRow();
-  // What is new on the row of the last key wait is what the user typed there.
-  for (int row = 1; row < cursor && row <= kRows; ++row)
-    say(lines, row, now[static_cast<std::size_t>(row)], row == promptRow_);
-  if (waitingForKey && cursor <= kRows && promptRow_ != cursor) {
-    promptRow_ = cursor;
-    entryColumn_ = screen.cursorColumn();
-    typedAtPrompt_.clear();
-    std::string before = beforeCursor(screen);
-    before.erase(before.find_last_not_of(' ') + 1);
-    // A question waiting for its answer; not a reply typed so far.
-    questionPrompt_ = trimmed(before).size() > 1 && before.back() == '?';
-    if (questionPrompt_) say(lines, cursor, before, false);
-  }
-  entry_.clear();
-  if (waitingForKey && cursor <= kRows && cursor == promptRow_) {
-    // The answer runs from the prompt to the cursor; the reply from the
-    // editor's column to its mark, under the cursor once a key has come.
-    std::string before = beforeCursor(screen);
-    auto start = static_cast<std::size_t>(questionPrompt_ ? entryColumn_ : kReplyEntryColumn) - 1;
-    std::string row = screen.rowText(cursor);
-    auto at = static_cast<std::size_t>(screen.cursorColumn() - 1);
-    bool editing = questionPrompt_ || (at < row.size() && row[at] == kReplyEntryMark);
-    if (editing && before.size() > start) entry_ = before.substr(start);
-    typedAtPrompt_ = entry_;
-  }
-  seen_ = std::move(now);
-  return lines;
-}
-
-std::vector<ToldLine> ScreenNarrator::finish(const Screen& screen) {
-  std::vector<ToldLine> lines = look(screen, false);
-  int cursor = screen.cursorRow();
-  if (cursor <= kRows) say(lines, cursor, seen_[static_cast<std::size_t>(cursor)], false);
-  return lines;
-}
-
-int ScreenNarrator::promptRow(const Screen& screen) const {
+int TranscriptNarrator::promptRow(const Screen& screen) const {
   int cursor = screen.cursorRow();
   if (cursor > kRows) return 0;
-  if (!trimmed(beforeCursor(screen)).empty()) return cursor;
+  if (!trimmed(textBeforeCursor(screen)).empty()) return cursor;
   // A reply prompt written on the bottom row moves up with the scroll that
   // makes room for its entry, leaving the cursor at the start of the row below.
   if (screen.cursorColumn() == 1 && cursor > 1 &&
@@ -126,7 +31,7 @@ int ScreenNarrator::promptRow(const Screen& screen) const {
   return 0;
 }
 
-void ScreenNarrator::writeLine(std::string& out, const std::string& text) {
+void TranscriptNarrator::writeLine(std::string& out, const std::string& text) {
   if (blankHeld_) out += '\n';
   blankHeld_ = false;
   anyLine_ = true;
@@ -134,7 +39,8 @@ void ScreenNarrator::writeLine(std::string& out, const std::string& text) {
   out += '\n';
 }
 
-std::string ScreenNarrator::transcript(const Screen& screen, bool waitingForKey, bool echoAnswers) {
+std::string TranscriptNarrator::transcript(const Screen& screen, bool waitingForKey,
+                                           bool echoAnswers) {
   std::string out;
   // The rows move up with the screen's scrolls; those scrolled in are new.
   std::uint64_t shift = screen.scrolls() - scrollsSeen_;
@@ -203,7 +109,7 @@ std::string ScreenNarrator::transcript(const Screen& screen, bool waitingForKey,
   }
 
   if (prompt != 0) {
-    std::string text = prompt == cursor ? beforeCursor(screen) : screen.rowTrimmed(prompt);
+    std::string text = prompt == cursor ? textBeforeCursor(screen) : screen.rowTrimmed(prompt);
     pendingReply_ = trimmed(text) == kReplyMark;
     // The mark stands for the reply; a blank after it keeps the two apart.
     if (pendingReply_) text = replyPromptRow() + " ";
@@ -220,7 +126,7 @@ std::string ScreenNarrator::transcript(const Screen& screen, bool waitingForKey,
   return out;
 }
 
-std::string ScreenNarrator::finishTranscript(const Screen& screen, bool echoAnswers) {
+std::string TranscriptNarrator::finish(const Screen& screen, bool echoAnswers) {
   std::string out = transcript(screen, false, echoAnswers);
   int cursor = screen.cursorRow();
   if (pendingRow_ != 0) {
