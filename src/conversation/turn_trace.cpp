@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstdio>
 #include <cstring>
 
 #include "platform/cp437.h"
+#include "platform/number_text.h"
 
 namespace ponder {
 namespace {
@@ -72,11 +72,10 @@ class Json {
     char* out = room(12);
     used_ = static_cast<std::size_t>(std::to_chars(out, out + 12, value).ptr - text_.data());
   }
+  // Ten significant digits, as "%.10g" writes them.
   void number(double value) {
     comma();
-    char digits[32];
-    const int length = std::snprintf(digits, sizeof digits, "%.10g", value);
-    append(std::string_view(digits, static_cast<std::size_t>(length)));
+    append(generalNumber(value, 10));
   }
   void boolean(bool value) {
     comma();

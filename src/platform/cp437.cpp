@@ -57,8 +57,10 @@ int unicodeToCp437(char32_t c) {
 }
 
 std::string cp437ToUtf8(std::string_view cp437) {
+  // No reserve(): the library's version can shrink as well as grow, and its
+  // shrinking catches exceptions, a call that the page's build must take as
+  // one that may wait; the texts are a line long, and grow a few times at most.
   std::string out;
-  out.reserve(cp437.size());
   for (char c : cp437) appendUtf8(out, cp437ToUnicode(static_cast<unsigned char>(c)));
   return out;
 }

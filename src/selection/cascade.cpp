@@ -270,9 +270,14 @@ Answer answerWith(SelectionState& state, const ReplyRecord& reply, Random& rando
 
 }  // namespace
 
-// Without a trace the answer takes the build that records nothing.
+// Without a trace the answer takes the build that records nothing. Where
+// every answer is traced (the page, for its Why? view) that build would never
+// run, and PONDER_EVERY_ANSWER_TRACED leaves it out of the program: the
+// recording build, given no trace, answers the same.
 Answer answerReply(SelectionState& state, const ReplyRecord& reply, Random& random) {
+#ifndef PONDER_EVERY_ANSWER_TRACED
   if (state.trace == nullptr) return answerWith<false>(state, reply, random, nullptr);
+#endif
   return answerWith<true>(state, reply, random, state.trace);
 }
 
