@@ -168,6 +168,8 @@ for (const engine of ENGINES) {
       }
       await idle(why);
       const spokenBefore = await why.evaluate(() => window.told.length);
+      // The list has an option before the panel is first shown (see WhyPanel.open).
+      assert.ok(await why.evaluate(() => document.getElementById('why-choice').options.length > 0));
       await why.click('#show-why');
       assert.equal(await why.evaluate(() => document.activeElement.id), 'why');
       assert.deepEqual(await why.evaluate(() =>

@@ -184,6 +184,10 @@ export class WhyPanel {
   }
 
   // Opens the panel on the last reply answered, its title taking the focus.
+  // The list is never without an option before it is first shown (the page
+  // gives it one): one first filled while hidden has Chromium tell of its
+  // selection changing as the panel is shown, and Orca then takes the list
+  // for the focus, in focus mode, reading nothing more of the panel.
   open() {
     const choice = this.#choice;
     choice.textContent = '';
