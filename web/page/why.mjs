@@ -176,7 +176,20 @@ export class WhyPanel {
     this.#reply = reply;
     this.#reasons = reasons;
     this.#records = records;
-    choice.addEventListener('change', () => this.#show(Number(choice.value)));
+    choice.addEventListener('change', () => {
+      this.#leaveNoCaret();
+      this.#show(Number(choice.value));
+    });
+  }
+
+  // A reader's caret left in the reasons (Orca's, from reading them) would
+  // be moved by their change, and Orca would follow it away from the list,
+  // saying nothing of the reply chosen: the text replaced keeps no selection.
+  #leaveNoCaret() {
+    const selection = this.#dialog.ownerDocument.getSelection();
+    if (!selection || !selection.rangeCount) return;
+    const at = selection.anchorNode;
+    if (this.#reply.contains(at) || this.#reasons.contains(at)) selection.removeAllRanges();
   }
 
   get isOpen() {
