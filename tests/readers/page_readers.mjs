@@ -4,9 +4,11 @@
 // for the next reply and to note when each burst reached its log region.
 // Run by run_readers.sh under its Xvfb, bus and Orca; not part of make test.
 //   node page_readers.mjs ENGINE PAGE SPEECH_LOG NOTES.json
-// ENGINE: chromium or firefox; PAGE: ponder or echo. Each step is marked in
+// ENGINE: chromium or firefox; PAGE: ponder, why (ponder's page, its Why?
+// panel opened, read, moved through and closed) or echo. Each step is marked in
 // SPEECH_LOG as "=== EPOCH what was done"; NOTES.json gets the page's own
-// notes (each key, focus and burst, with its epoch time in ms).
+// notes (each key, focus, burst, line told and panel opened or closed, with
+// its epoch time in ms).
 
 import { execFileSync } from 'node:child_process';
 import { appendFileSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
@@ -47,6 +49,14 @@ function watch() {
   document.addEventListener('focusin', (event) => note('focus ' + (event.target.id || event.target.tagName)), true);
   new MutationObserver((records) => {
     for (const record of records) {
+      if (record.type === 'attributes') {
+        note(`${record.target.id} ${record.target.open ? 'opened' : 'closed'}`);
+        continue;
+      }
+      if (record.target.id === 'lines') {
+        for (const node of record.addedNodes) if (node.tagName === 'P') note('line ' + node.textContent);
+        continue;
+      }
       if (!record.target.id || record.target.id !== 'spoken') continue;
       for (const node of record.addedNodes) {
         const lines = [...node.childNodes].filter((child) => child.nodeType === Node.TEXT_NODE)
@@ -54,7 +64,7 @@ function watch() {
         note('burst ' + lines.join(' / '));
       }
     }
-  }).observe(document, { childList: true, subtree: true });
+  }).observe(document, { childList: true, subtree: true, attributes: true, attributeFilter: ['open'] });
 }
 
 // The browser, its window blank; the page is opened as a person would, from
@@ -148,12 +158,36 @@ const PONDER_STEPS = [
   ['Up again', ['Up']],
   ['Down, Down: back to the reply field', ['Down', 'Down']],
   ['a reply typed after arriving by arrows', ['type:so many years', 'Return']],
-  ['About', null],
+  ['About', 'tab:show-about'],
   ['Down reads on in About', ['Down']],
   ['Escape closes About', ['Escape']],
   ['a reply of 72 characters after closing About',
     ['type:we spent every summer in the old house by the sea and now it is all gone', 'Return']],
   ['bye: the closing notice, and the move to Talk again', ['type:bye', 'Return']],
+];
+// The Why? panel: opened on the last answer, read on, an earlier reply chosen
+// in its list and read, closed; then opened again at once after a reply, so
+// that the answer comes while it is open and is heard only once it closes.
+const WHY_STEPS = [
+  ['answer n to the listing question', ['type:n', 'Return']],
+  ['the first reply', ['type:hello', 'Return']],
+  ['a reply with words of the past and of feeling', ['type:It was awful', 'Return']],
+  ['Why?', 'tab:show-why'],
+  ['Down reads on in the panel', ['Down']],
+  ['Down again', ['Down']],
+  ['Down again', ['Down']],
+  ['Down again', ['Down']],
+  ['Tab to the list of replies', ['Tab']],
+  ['Up chooses the reply before', ['Up']],
+  ['Up chooses the first reply', ['Up']],
+  ['Orca+A: browse mode', ['Insert+a']],
+  ['Down reads the reasons shown now', ['Down']],
+  ['Down again', ['Down']],
+  ['Escape closes the panel', ['Escape']],
+  ['a reply typed after closing the panel', ['type:so many years', 'Return']],
+  ['a reply, and Why? opened at once, before its answer', 'quick:show-why'],
+  ['Escape closes the panel: the answer that came meanwhile', ['Escape']],
+  ['a reply typed after closing it again', ['type:I feel sad', 'Return']],
 ];
 const ECHO_STEPS = [
   ['a reply of 1 character', ['type:n', 'Return']],
@@ -166,7 +200,7 @@ const ECHO_STEPS = [
 const echoFolder = mkdtempSync(path.join(tmpdir(), 'ponder-echo-'));
 writeFileSync(path.join(echoFolder, 'index.html'), ECHO);
 const server = await serve(which === 'echo' ? echoFolder : undefined);
-mark(`${engine} opens the ${which} page${which === 'ponder' ? ' (seed 5, the normal pace)' : ''}`);
+mark(`${engine} opens the ${which} page${which !== 'echo' ? ' (seed 5, the normal pace)' : ''}`);
 const browser = await open();
 try {
   await sleep(3000);
@@ -177,29 +211,40 @@ try {
   mark('the address typed in the address bar, and Return');
   press(['ctrl+l']);
   await sleep(1000);
-  xdotool('type', '--delay', '20', server.url + (which === 'ponder' ? '?seed=5' : ''));
+  xdotool('type', '--delay', '20', server.url + (which !== 'echo' ? '?seed=5' : ''));
   press(['Return']);
   await sleep(3000);
-  if (which === 'ponder') await programWaits(browser);
+  if (which !== 'echo') await programWaits(browser);
   await speechQuiet();
   mark('the page is loaded and quiet');
-  for (const [what, keys] of which === 'ponder' ? PONDER_STEPS : ECHO_STEPS) {
+  const steps = { ponder: PONDER_STEPS, why: WHY_STEPS, echo: ECHO_STEPS }[which];
+  let tabsTo = {};  // how many Tabs from the reply field each button took
+  for (const [what, keys] of steps) {
     mark(what);
-    if (keys) {
+    if (Array.isArray(keys)) {
       press(keys);
-    } else {
-      // Tab on to the About button, and open it.
-      for (let tabs = 0; tabs < 10; ++tabs) {
+    } else if (keys.startsWith('tab:')) {
+      // Tab on to the button, and open it.
+      const button = keys.slice(4);
+      let tabs = 0;
+      while (tabs < 10) {
         press(['Tab']);
+        ++tabs;
         await sleep(700);
-        if (await browser.evaluate(() => document.activeElement.id === 'show-about')) break;
+        if (await browser.evaluate((id) => document.activeElement.id === id, button)) break;
       }
+      tabsTo[button] = tabs;
       await speechQuiet(2000);
-      mark('Return opens About');
+      mark(`Return opens ${button === 'show-why' ? 'Why?' : 'About'}`);
       press(['Return']);
+    } else {
+      // A reply, and the button's Tabs and Return typed at once after it.
+      const button = keys.slice(6);
+      press(['type:we used to walk there', 'Return']);
+      xdotool('key', '--delay', '60', ...Array(tabsTo[button]).fill('Tab'), 'Return');
     }
     await sleep(600);
-    if (which === 'ponder') await programWaits(browser);
+    if (which !== 'echo') await programWaits(browser);
     await speechQuiet();
   }
   await speechQuiet(8000);

@@ -165,7 +165,7 @@ run_orca_page() {
   start_orca_session speak-generic.conf "$log" orca-page-debug.txt
   local engine page
   for engine in ${READERS_ENGINES:-chromium firefox}; do
-    for page in ${READERS_PAGES:-ponder echo}; do
+    for page in ${READERS_PAGES:-ponder why echo}; do
       PONDER_SITE=$site PONDER_DRIVER=${PONDER_DRIVER:-$root/build-web/driver} \
         node "$here/page_readers.mjs" "$engine" "$page" "$log" "$out/orca-page-$engine-$page.json" \
         >"$out/orca-page-$engine-$page.txt" 2>&1 || echo "orca-page: the $engine $page run failed (see $out/orca-page-$engine-$page.txt)"

@@ -168,6 +168,8 @@ for (const engine of ENGINES) {
       }
       await idle(why);
       const spokenBefore = await why.evaluate(() => window.told.length);
+      // The list has an option before the panel is first shown (see WhyPanel.open).
+      assert.ok(await why.evaluate(() => document.getElementById('why-choice').options.length > 0));
       await why.click('#show-why');
       assert.equal(await why.evaluate(() => document.activeElement.id), 'why');
       assert.deepEqual(await why.evaluate(() =>
@@ -178,12 +180,17 @@ for (const engine of ENGINES) {
       assert.match(reasons, /The fifth check took the turn: words of the past \(PAS-\), its wait over\./);
       assert.match(reasons, /The PAS family \(past\) answered with response [1-7] of 7; it now waits 3 turns\./);
       await why.screenshot({ path: path.join(results, `why-${engine}.png`) });
-      // An earlier reply, chosen in the panel's list.
-      await why.evaluate(() => {
+      // An earlier reply, chosen in the panel's list while a reader's caret
+      // is in the reasons: the text replaced keeps no selection to be moved.
+      const caretLeft = await why.evaluate(() => {
+        const reason = document.querySelector('#why-reasons p:last-child').firstChild;
+        window.getSelection().collapse(reason, 3);
         const choice = document.getElementById('why-choice');
         choice.value = [...choice.options].find((option) => option.textContent === '1. hello').value;
         choice.dispatchEvent(new Event('change'));
+        return window.getSelection().rangeCount;
       });
+      assert.equal(caretLeft, 0);
       assert.match(await why.innerText('#why-reasons'), /The first reply is answered by a rule of its own/);
       await why.keyboard.press('Escape');
       await why.waitForFunction(() => document.activeElement.id === 'keys', null, WAIT);

@@ -176,7 +176,20 @@ export class WhyPanel {
     this.#reply = reply;
     this.#reasons = reasons;
     this.#records = records;
-    choice.addEventListener('change', () => this.#show(Number(choice.value)));
+    choice.addEventListener('change', () => {
+      this.#leaveNoCaret();
+      this.#show(Number(choice.value));
+    });
+  }
+
+  // A reader's caret left in the reasons (Orca's, from reading them) would
+  // be moved by their change, and Orca would follow it away from the list,
+  // saying nothing of the reply chosen: the text replaced keeps no selection.
+  #leaveNoCaret() {
+    const selection = this.#dialog.ownerDocument.getSelection();
+    if (!selection || !selection.rangeCount) return;
+    const at = selection.anchorNode;
+    if (this.#reply.contains(at) || this.#reasons.contains(at)) selection.removeAllRanges();
   }
 
   get isOpen() {
@@ -184,6 +197,10 @@ export class WhyPanel {
   }
 
   // Opens the panel on the last reply answered, its title taking the focus.
+  // The list is never without an option before it is first shown (the page
+  // gives it one): one first filled while hidden has Chromium tell of its
+  // selection changing as the panel is shown, and Orca then takes the list
+  // for the focus, in focus mode, reading nothing more of the panel.
   open() {
     const choice = this.#choice;
     choice.textContent = '';
