@@ -10,6 +10,7 @@ CROSS_ARCHS ?= i386 s390x
 PREFIX     ?= /usr/local
 DESTDIR    ?=
 ARGS       ?=
+# The web preset's folder in CMakePresets.json.
 WEB_BUILD  := build-web
 WEB_PORT   ?= 8000
 export CMAKE_BUILD_PARALLEL_LEVEL ?= $(shell nproc 2>/dev/null || echo 2)
@@ -131,13 +132,13 @@ $(WEB_BUILD)/driver/node_modules/.package-lock.json: tests/web/package.json test
 # The page's own modules, tested in Node alone: no build, no browser.
 web-unit-test:
 	@mkdir -p $(WEB_BUILD)
-	PONDER_BINARY=build/ponder node --test --test-reporter=spec --test-reporter-destination=stdout \
+	PONDER_BINARY=build/ponder node --test --test-reporter=tap --test-reporter-destination=stdout \
 	  --test-reporter=junit --test-reporter-destination=$(WEB_BUILD)/unit-junit.xml tests/web/unit/
 
 web-test: web-unit-test web build $(WEB_BUILD)/driver/node_modules/.package-lock.json
 	PONDER_SITE=$(WEB_BUILD)/site PONDER_DRIVER=$(WEB_BUILD)/driver \
 	  PONDER_RESULTS=$(WEB_BUILD)/test-results PONDER_REFERENCE=build/tests/ponder_web_reference \
-	  node --test --test-reporter=spec --test-reporter-destination=stdout \
+	  node --test --test-reporter=tap --test-reporter-destination=stdout \
 	    --test-reporter=junit --test-reporter-destination=$(WEB_BUILD)/junit.xml \
 	    tests/web/page_test.mjs tests/web/phone_test.mjs tests/web/worker_test.mjs \
 	    tests/web/load_test.mjs
@@ -183,8 +184,7 @@ package-check: package-check-deps package
 	sh tests/package/check_reproducible.sh "$$(ls ponder_*.deb)" $(CMAKE_BUILD_PARALLEL_LEVEL)
 
 clean:
-	rm -rf build build-asan build-posix build-libcxx build-x87 $(CROSS_BUILD) build-package \
-	       $(WEB_BUILD) build-logs ponder_*.deb
+	rm -rf build build-* $(CROSS_BUILD) ponder_*.deb
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

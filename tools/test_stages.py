@@ -9,6 +9,7 @@ when none is named)
 """
 
 import html
+import json
 import os
 import platform
 import re
@@ -29,26 +30,42 @@ def no_x87():
     return f"{machine} has no x87 arithmetic"
 
 
+def preset_folder(name):
+    """The build folder CMakePresets.json gives the configure preset `name`."""
+    with open(os.path.join(ROOT, "CMakePresets.json")) as presets:
+        for preset in json.load(presets)["configurePresets"]:
+            if preset["name"] == name:
+                return os.path.relpath(preset["binaryDir"].replace("${sourceDir}", ROOT), ROOT)
+    raise KeyError(f"CMakePresets.json has no configure preset {name}")
+
+
+def workflow(name):
+    """A preset's workflow as a stage's command, and the JUnit report its tests leave."""
+    return ["cmake", "--workflow", "--preset", name], os.path.join(preset_folder(name), "junit.xml")
+
+
 # name, what it is, its command, the JUnit report it leaves (or None)
 STAGES = [
     ("native", "GCC: every test",
-     ["cmake", "--workflow", "--preset", "native"], "build/junit.xml"),
+     *workflow("native")),
     ("x87", "GCC with x87 arithmetic: the in-memory tests",
-     ["cmake", "--workflow", "--preset", "x87"], "build-x87/junit.xml"),
+     *workflow("x87")),
     ("sanitize", "clang, ASan and UBSan: every test, short fuzz runs",
-     ["cmake", "--workflow", "--preset", "sanitize"], "build-asan/junit.xml"),
+     *workflow("sanitize")),
     ("posix", "GCC without Linux's extras: every test",
-     ["cmake", "--workflow", "--preset", "posix"], "build-posix/junit.xml"),
+     *workflow("posix")),
     ("libcxx", "clang and libc++: the programs' output against native",
-     ["sh", "-c", "cmake --workflow --preset libcxx && sh tests/portable/same_as.sh build-libcxx build"],
+     ["sh", "-c", f"cmake --workflow --preset libcxx && sh tests/portable/same_as.sh "
+      f"{preset_folder('libcxx')} {preset_folder('native')}"],
      None),
     ("package", "Debian package: contents, manual pages, lintian, built twice",
      ["make", "--no-print-directory", "package-check", "PONDER_DEPS_DONE=1"], None),
     ("web-unit", "the page's modules in Node",
      ["make", "--no-print-directory", "web-unit-test", "PONDER_DEPS_DONE=1"],
-     "build-web/unit-junit.xml"),
+     os.path.join(preset_folder("web"), "unit-junit.xml")),
     ("web", "the page in Chromium and Firefox",
-     ["make", "--no-print-directory", "web-test", "PONDER_DEPS_DONE=1"], "build-web/junit.xml"),
+     ["make", "--no-print-directory", "web-test", "PONDER_DEPS_DONE=1"],
+     os.path.join(preset_folder("web"), "junit.xml")),
 ]
 
 

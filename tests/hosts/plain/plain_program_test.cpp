@@ -17,13 +17,14 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "support/child_process.h"
 #include "support/full_fifo.h"
 #include "support/scratch_test.h"
-#include "support/child_process.h"
 
 namespace ponder {
 namespace {
@@ -60,6 +61,22 @@ bool leaveRoom(const int pipe[2], int bytes) {
 
 class PlainProgram : public test::ScratchTest {
  protected:
+  // Waits, for up to 10 s, until what the output pipe holds unread stays the
+  // same a while: the program has filled it and stands blocked. How much it
+  // holds then, or nothing if it never stood still.
+  std::optional<int> outputStandsFull() const {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    int unread = 0, before = -1, steady = 0;
+    while (steady < 10 && std::chrono::steady_clock::now() < end) {
+      usleep(30000);
+      if (ioctl(out_, FIONREAD, &unread) != 0) return std::nullopt;
+      steady = unread == before && unread > 0 ? steady + 1 : 0;
+      before = unread;
+    }
+    if (steady < 10) return std::nullopt;
+    return unread;
+  }
+
   // Starts ponder in the scratch folder with pipes for its three streams.
   void start(const std::string& seed, const std::string& timeBase = "1",
              const Streams& streams = {}) {
@@ -387,15 +404,8 @@ TEST_F(PlainProgram, OutputThatClosesOrStopsBeingReadMidConversation) {
   type("y\n" + replies);
   // The pipe is full once what it holds stays the same a while, replies
   // still waiting to be read.
-  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  int unread = 0, before = -1, steady = 0;
-  while (steady < 10 && std::chrono::steady_clock::now() < end) {
-    usleep(30000);
-    ASSERT_EQ(ioctl(out_, FIONREAD, &unread), 0);
-    steady = unread == before && unread > 0 ? steady + 1 : 0;
-    before = unread;
-  }
-  ASSERT_EQ(steady, 10) << unread;
+  ASSERT_TRUE(outputStandsFull());
+  int unread = 0;
   ASSERT_EQ(ioctl(in_, FIONREAD, &unread), 0);
   ASSERT_GT(unread, 0);
   kill(pid_, SIGTERM);
@@ -495,14 +505,7 @@ TEST_F(PlainProgram, ASlowReaderStillGetsTheLastLines) {
   for (int i = 0; i < 50; ++i) replies += "it is always the same old sky\n";
   type("n\n" + replies + "bye\n");
   endInput();
-  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  int unread = 0, before = -1, steady = 0;
-  while (steady < 10 && std::chrono::steady_clock::now() < end) {
-    usleep(30000);
-    ASSERT_EQ(ioctl(out_, FIONREAD, &unread), 0);
-    steady = unread == before && unread > 0 ? steady + 1 : 0;
-    before = unread;
-  }
+  const int before = outputStandsFull().value_or(-1);
   usleep(300000);
   EXPECT_EQ(finish(), 0) << err;
   // The farewell was still to come when the pipe stood full.
