@@ -224,8 +224,10 @@ run_yasr() {
   sed -e 's/^synthesizer=.*/synthesizer=emacspeak server/' \
     -e "s|^synthesizer port=.*|synthesizer port=\\|$here/speech_log.sh|" /etc/yasr/yasr.conf > "$HOME/.yasr.conf"
   mark "$log" "yasr starts ponder --plain"
-  # yasr takes any option after it as its own: ponder's go in a script.
-  printf '#!/bin/sh\nexec "%s" --plain --seed 5\n' "$ponder" > "$work/ponder-plain"
+  # yasr takes any option after it as its own: ponder's go in a script. As
+  # a user's shell would, the script outlives ponder: yasr ends with its
+  # program, before it has said the last lines that program wrote.
+  printf '#!/bin/sh\n"%s" --plain --seed 5\nsleep 40\n' "$ponder" > "$work/ponder-plain"
   chmod +x "$work/ponder-plain"
   tm new-session -d -s "$session" -x 100 -y 30 \
     "env HOME=$HOME SPEECH_LOG=$log yasr -C $HOME/.yasr.conf $work/ponder-plain; sleep 60"
